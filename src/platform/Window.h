@@ -408,6 +408,12 @@ struct MinMaxInfo
 
 // Uniform opacity of the whole window (255 opaque), as far as the display can show it.
 bool SetWindowOpacity(WindowHandle window, uint8_t alpha);
+// The part of the window that shows and takes the mouse, in window coordinates; null gives back the
+// whole window. The region is kept even where the display cannot cut the window to it (the refusal is
+// logged once); the window takes ownership of a copy.
+bool SetWindowRegion(WindowHandle window, const CRegion* region, bool redraw);
+// False when the window has no region.
+bool GetWindowRegion(WindowHandle window, CRegion& region);
 // The icon the desktop shows for the window (task bar, title bar).
 bool SetWindowIcon(WindowHandle window, const CBitmap& icon);
 
@@ -495,6 +501,59 @@ inline constexpr int kDoubleClickDistance = 4;
 // WM_MOUSELEAVE when the mouse leaves the client area (at once if it is not over it), WM_MOUSEHOVER
 // when it has rested there for hoverTime; each is posted once per request.
 bool TrackMouseEvent(WindowHandle window, uint32_t flags, uint32_t hoverTime);
+
+// ---- Tooltips --------------------------------------------------------------------------------
+
+// A small pop-up window of its own class that shows one tool's text next to a point, driven by the
+// kTTM_ messages below. InitCommonControls registers the class; later calls do nothing.
+inline constexpr const wchar_t* kTooltipClassName = L"tooltips_class32";
+void InitCommonControls();
+
+enum : uint32_t
+{
+    kTTS_AlwaysTip = 0x01,
+    kTTS_NoPrefix = 0x02,
+
+    kTTF_IdIsHwnd = 0x0001,
+    kTTF_Track = 0x0020,
+};
+
+// wParam and lParam as the classic messages have them; tool records travel as a ToolInfo* in lParam.
+enum : Uint
+{
+    kTTM_Activate = 0x0401,       // wParam: on
+    kTTM_TrackActivate = 0x0411,  // wParam: on, lParam: the tool
+    kTTM_TrackPosition = 0x0412,  // lParam: screen x in the low word, y in the high word
+    kTTM_GetDelayTime = 0x0415,   // wParam: kTTDT_; answers milliseconds
+    kTTM_SetMaxTipWidth = 0x0418, // lParam: pixels (-1: no wrapping); answers the width before
+    kTTM_AddTool = 0x0432,        // answers 1 when added
+    kTTM_DelTool = 0x0433,
+    kTTM_SetToolInfo = 0x0436,
+    kTTM_GetText = 0x0438,   // lParam: std::wstring* receiving the tool's text
+    kTTM_IsShowing = 0x04FF, // answers 1 while the tip is on screen (no classic number)
+};
+
+enum : int
+{
+    kTTDT_Automatic = 0,
+    kTTDT_Reshow = 1,
+    kTTDT_AutoPop = 2,
+    kTTDT_Initial = 3,
+};
+
+// How long the mouse rests before a tooltip shows (kTTDT_Initial).
+inline constexpr uint32_t kTooltipInitialDelay = 500;
+
+struct ToolInfo
+{
+    uint32_t size = 44;
+    uint32_t flags = 0;
+    WindowHandle window = nullptr;
+    uintptr_t id = 0;
+    Rect rect;
+    const void* instance = nullptr;
+    std::wstring text;
+};
 
 namespace test {
 // What real input produces, fed through the same path as the events from the display. Points are
