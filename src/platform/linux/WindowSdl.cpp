@@ -4,6 +4,7 @@
 
 #include "platform/System.h"
 #include "platform/Text.h"
+#include "platform/TextInput.h"
 #include "platform/linux/WindowInternal.h"
 
 namespace plat::detail {
@@ -199,6 +200,9 @@ void HandleEvent(const SDL_Event& event)
         break;
     case SDL_TEXTINPUT:
         OnText(Utf8ToWide(event.text.text));
+        break;
+    case SDL_TEXTEDITING:
+        OnComposition(Utf8ToWide(event.edit.text), event.edit.start);
         break;
     default:
         // SDL_QUIT never becomes WM_QUIT: it would skip the close question and the clean-up.
