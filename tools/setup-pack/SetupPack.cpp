@@ -9,6 +9,8 @@
 #include <map>
 #include <system_error>
 
+#include <openssl/evp.h>
+
 #include "config/Archive.h"
 #include "config/SystemServices.h"
 #include "platform/Resources.h"
@@ -35,6 +37,10 @@ Brands a setup program: copies the stub program to FILE with these resources att
   --version A.B.C.D the file version, four numbers from 0 to 65535
   --output FILE     the branded program; its file name without extension names the program's
                     lock and its working folder
+  --download-sha256 FILE
+                    optional: the SHA-256 of FILE (the product installer the configuration's
+                    download URLs serve) is written as STR_DOWN_SHA256 and STR_DOWN_SHA256_X64
+                    into the [URL] section of every UrlInfo.ini, replacing values written there
   --help            shows this text
 
 The resource table is found from the end of the file: setup-pack must be the last step that
@@ -66,6 +72,8 @@ private:
     std::ostream& m_err;
 };
 
+constexpr const char* kDigestOption = "--download-sha256";
+
 bool ParseArgs(const std::vector<std::string>& args, Options& options, Failure& fail)
 {
     static const char* const kNames[] = {"--stub", "--skin",    "--config", "--domain",
@@ -75,7 +83,8 @@ bool ParseArgs(const std::vector<std::string>& args, Options& options, Failure& 
             options.help = true;
             return true;
         }
-        if (std::find(std::begin(kNames), std::end(kNames), args[i]) == std::end(kNames))
+        if (std::find(std::begin(kNames), std::end(kNames), args[i]) == std::end(kNames) &&
+            args[i] != kDigestOption)
             return fail("unknown argument '" + args[i] + "' (see --help)");
         if (i + 1 >= args.size())
             return fail(args[i] + " needs a value");
@@ -143,8 +152,72 @@ bool ConvertProfile(const std::string& path, std::string& bytes, Failure& fail)
 struct PackRules
 {
     bool convertProfiles = false;
-    std::wstring unpackFolder; // empty: names are not checked against a target folder
+    std::wstring unpackFolder;  // empty: names are not checked against a target folder
+    std::string downloadDigest; // lower-case hex; empty: UrlInfo.ini files stay as written
 };
+
+bool Sha256Hex(const std::string& bytes, std::string& hex)
+{
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned length = 0;
+    if (EVP_Digest(bytes.data(), bytes.size(), digest, &length, EVP_sha256(), nullptr) != 1)
+        return false;
+    static const char kDigits[] = "0123456789abcdef";
+    hex.clear();
+    for (unsigned i = 0; i < length; ++i) {
+        hex.push_back(kDigits[digest[i] >> 4]);
+        hex.push_back(kDigits[digest[i] & 0xF]);
+    }
+    return true;
+}
+
+bool IsDigestKeyLine(const std::string& line)
+{
+    const size_t equals = line.find('=');
+    if (equals == std::string::npos)
+        return false;
+    std::string key = line.substr(0, equals);
+    key.erase(0, key.find_first_not_of(" \t"));
+    key.erase(key.find_last_not_of(" \t\r") + 1);
+    return key == "STR_DOWN_SHA256" || key == "STR_DOWN_SHA256_X64";
+}
+
+// Writes both digest keys at the top of the [URL] section of a UTF-8 UrlInfo.ini (a section the
+// file lacks is added at its end); earlier values of the keys anywhere in the file go.
+bool AddDownloadDigest(const std::string& path, const std::string& digest, std::string& bytes, Failure& fail)
+{
+    if (bytes.compare(0, 2, "\xff\xfe") == 0)
+        return fail("'" + path + "' is UTF-16; write it in UTF-8 to have the download digest added");
+    const std::string keys = "STR_DOWN_SHA256=" + digest + "\nSTR_DOWN_SHA256_X64=" + digest + "\n";
+    std::string out;
+    bool added = false;
+    size_t pos = 0;
+    while (pos < bytes.size()) {
+        size_t end = bytes.find('\n', pos);
+        end = end == std::string::npos ? bytes.size() : end + 1;
+        const std::string line = bytes.substr(pos, end - pos);
+        pos = end;
+        if (IsDigestKeyLine(line))
+            continue;
+        out += line;
+        std::string trimmed = line;
+        trimmed.erase(0, trimmed.find_first_not_of(" \t"));
+        trimmed.erase(trimmed.find_last_not_of(" \t\r\n") + 1);
+        if (!added && trimmed == "[URL]") {
+            if (out.back() != '\n')
+                out += '\n';
+            out += keys;
+            added = true;
+        }
+    }
+    if (!added) {
+        if (!out.empty() && out.back() != '\n')
+            out += '\n';
+        out += "[URL]\n" + keys;
+    }
+    bytes = out;
+    return true;
+}
 
 // Packs a folder: sorted, every folder entry before the files inside it.
 bool PackFolder(const std::string& root, const PackRules& rules, std::string& archive, Failure& fail)
@@ -179,6 +252,9 @@ bool PackFolder(const std::string& root, const PackRules& rules, std::string& ar
             return false;
         if (bytes.empty())
             return fail("'" + path.string() + "' is empty (an empty entry would unpack as a folder)");
+        if (!rules.downloadDigest.empty() && path.filename() == "UrlInfo.ini" &&
+            !AddDownloadDigest(path.string(), rules.downloadDigest, bytes, fail))
+            return false;
         if (rules.convertProfiles && IsWideProfile(path.filename().string()) &&
             !ConvertProfile(path.string(), bytes, fail))
             return false;
@@ -302,8 +378,16 @@ bool Pack(const Options& options, Failure& fail)
     // Where the program unpacks its configuration: the working folder named by the output's stem.
     const std::wstring stem = GetFileStem(plat::Utf8ToWide(v.at("--output")));
     const std::wstring unpackFolder = GetProgramFilesFolder() + L"valtrix_down/" + stem + L"/language/";
+    PackRules configRules{true, unpackFolder, {}};
+    if (v.count(kDigestOption)) {
+        std::string installer;
+        if (!ReadFile(v.at(kDigestOption), installer, fail))
+            return false;
+        if (!Sha256Hex(installer, configRules.downloadDigest))
+            return fail("cannot compute the SHA-256 of '" + v.at(kDigestOption) + "'");
+    }
     std::string config;
-    if (!PackFolder(v.at("--config"), PackRules{true, unpackFolder}, config, fail))
+    if (!PackFolder(v.at("--config"), configRules, config, fail))
         return false;
     resources.push_back(
         {plat::ResourceId(plat::kResourceType_RcData), plat::ResourceId(uint16_t{105}), config});

@@ -17,6 +17,7 @@
 #include "log/Log.h"
 #include "platform/Resources.h"
 #include "platform/System.h"
+#include "platform/Text.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -165,6 +166,54 @@ TEST_F(SetupPackTest, ConfigurationUnpacksWithProfilesInUtf16AndLanguageIniNarro
     EXPECT_EQ(plat::GetProfileString(m_dir.WChild("unpacked/productInfo.ini"), L"PRODUCT",
                                      L"STR_PRODUCT_NAME", L"", 256),
               L"Valtrix Norvane");
+}
+
+TEST_F(SetupPackTest, DownloadDigestIsWrittenIntoEveryUrlInfoReplacingOldValues)
+{
+    // "abc" has a well-known SHA-256.
+    const std::string digest = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
+    m_dir.WriteFile("installer.exe", "abc");
+    m_dir.WriteFile("config/English/UrlInfo.ini",
+                    "[URL]\r\nSTR_DOWN_SHA256 = 00\r\nSTR_DOWN_URL=http://127.0.0.1/x.exe\r\n");
+    m_dir.WriteFile("config/Japanese/UrlInfo.ini", "[OTHER]\r\nA=1");
+    std::vector<std::string> args = Args();
+    args.insert(args.end(), {"--download-sha256", m_dir.Child("installer.exe")});
+    ASSERT_EQ(RunProgram(SETUP_PACK_PATH, args).exitCode, 0);
+    plat::ModuleHandle module = plat::LoadResourceModule(m_dir.WChild("out/Valtrix-Setup.exe"));
+    const std::string config =
+        ResourceBytes(module, plat::ResourceId(uint16_t{105}), plat::ResourceId(plat::kResourceType_RcData));
+    ASSERT_TRUE(ExtractArchiveToFolder(config.data(), config.size(), m_dir.WChild("unpacked")));
+    for (const char* language : {"English", "Japanese"}) {
+        const std::wstring file = m_dir.WChild(std::string("unpacked/") + language + "/UrlInfo.ini");
+        for (const wchar_t* key : {L"STR_DOWN_SHA256", L"STR_DOWN_SHA256_X64"})
+            EXPECT_EQ(plat::GetProfileString(file, L"URL", key, L"", 256), plat::Utf8ToWide(digest))
+                << language;
+    }
+    EXPECT_EQ(plat::GetProfileString(m_dir.WChild("unpacked/English/UrlInfo.ini"), L"URL", L"STR_DOWN_URL",
+                                     L"", 256),
+              L"http://127.0.0.1/x.exe");
+    EXPECT_EQ(plat::GetProfileString(m_dir.WChild("unpacked/Japanese/UrlInfo.ini"), L"OTHER", L"A", L"", 256),
+              L"1");
+
+    // Without the option the file is packed as written.
+    ASSERT_EQ(RunProgram(SETUP_PACK_PATH, Args(m_dir.Child("out/Plain.exe"))).exitCode, 0);
+    module = plat::LoadResourceModule(m_dir.WChild("out/Plain.exe"));
+    const std::string plain =
+        ResourceBytes(module, plat::ResourceId(uint16_t{105}), plat::ResourceId(plat::kResourceType_RcData));
+    ASSERT_TRUE(ExtractArchiveToFolder(plain.data(), plain.size(), m_dir.WChild("plain")));
+    EXPECT_EQ(plat::GetProfileString(m_dir.WChild("plain/English/UrlInfo.ini"), L"URL", L"STR_DOWN_SHA256",
+                                     L"", 256),
+              L"00");
+}
+
+TEST_F(SetupPackTest, DownloadDigestOfAMissingFileFailsAndWritesNothing)
+{
+    std::vector<std::string> args = Args();
+    args.insert(args.end(), {"--download-sha256", m_dir.Child("missing.exe")});
+    const RunResult result = RunProgram(SETUP_PACK_PATH, args);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.output.find("missing.exe"), std::string::npos);
+    EXPECT_TRUE(OutputFolder().empty());
 }
 
 TEST_F(SetupPackTest, BrandedProgramSetsUpItsEnvironmentFromItsOwnResources)
