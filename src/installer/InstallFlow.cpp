@@ -1,0 +1,136 @@
+#include "installer/InstallFlow.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cwchar>
+
+#include "platform/Dialog.h"
+#include "platform/System.h"
+#include "platform/Types.h"
+
+namespace {
+
+constexpr wchar_t kSeparator = plat::kPathSeparator;
+
+bool IsFolder(const std::wstring& path)
+{
+    return plat::GetFileAttributes(path + kSeparator + L".") != plat::kInvalidFileAttributes;
+}
+
+std::wstring WithoutTrailingSeparator(const std::wstring& path)
+{
+    if (!path.empty() && path.back() == kSeparator)
+        return path.substr(0, path.size() - 1);
+    return path;
+}
+
+} // namespace
+
+std::wstring InstanceLockName(const std::wstring& programPath)
+{
+    const size_t slash = programPath.rfind(kSeparator);
+    const size_t begin = slash == std::wstring::npos ? 0 : slash + 1;
+    const size_t dot = programPath.rfind(L'.');
+    const size_t end = (dot == std::wstring::npos || dot < begin) ? programPath.size() : dot;
+    return programPath.substr(begin, end - begin);
+}
+
+bool IsInstallPathUsable(const std::wstring& path, bool& exists)
+{
+    exists = false;
+    const std::wstring folder = WithoutTrailingSeparator(path);
+    if (IsFolder(folder)) {
+        exists = true;
+        return true;
+    }
+    // A missing folder and a missing parent look alike here; the parent tells them apart.
+    const size_t slash = folder.rfind(kSeparator);
+    if (slash == std::wstring::npos)
+        return IsFolder(L".");
+    const std::wstring parent = folder.substr(0, slash);
+    return parent.empty() || IsFolder(parent);
+}
+
+std::wstring WithTrailingSeparator(const std::wstring& path)
+{
+    if (!path.empty() && path.back() == kSeparator)
+        return path;
+    return path + kSeparator;
+}
+
+std::wstring BuildInstallerCommandLine(const std::wstring& installPath, const std::wstring& progressFile)
+{
+    return L" /verysilent /valtrix_down /wait_run /path=\"" + installPath + L"\" /progress=\"" +
+           progressFile + L"\"";
+}
+
+int ParseInstallProgress(const std::string& bytes)
+{
+    char buffer[kProgressFileBytes + 1] = {};
+    std::copy_n(bytes.data(), std::min(bytes.size(), kProgressFileBytes), buffer);
+    return static_cast<int>(std::strtol(buffer, nullptr, 10));
+}
+
+bool ReadInstallProgressFile(const std::wstring& path, int& percent)
+{
+    plat::FilePtr file = plat::OpenFile(path, "rb");
+    if (!file)
+        return false;
+    char buffer[kProgressFileBytes] = {};
+    const size_t got = std::fread(buffer, 1, kProgressFileBytes, file.get());
+    percent = ParseInstallProgress(std::string(buffer, got));
+    return true;
+}
+
+int OverallInstallProgress(int downloadShare, int installerPercent)
+{
+    return downloadShare + (100 - downloadShare) * installerPercent / 100;
+}
+
+int AdvanceDownloadMark(int& mark, int written, int fileSize)
+{
+    if (written < mark)
+        written = mark + 10;
+    written = std::min(written, fileSize);
+    mark = written;
+    return written;
+}
+
+int DownloadPercent(int shown, int fileSize, int downloadShare)
+{
+    return static_cast<int>(static_cast<double>(shown) / fileSize * downloadShare);
+}
+
+bool HasEnoughSpace(uint32_t freeMB, int installerBytes)
+{
+    return static_cast<int64_t>(freeMB) >= RequiredFreeMB(InstallerSizeMB(installerBytes));
+}
+
+std::wstring FormatStorageMessage(const std::wstring& storageText, int installerMB, const std::wstring& unit)
+{
+    return storageText + L" " + std::to_wstring(RequiredFreeMB(installerMB)) + L" " +
+           (unit.empty() ? std::wstring(L"MB") : unit);
+}
+
+std::wstring FormatDownloadFailedMessage(const std::wstring& networkError, const std::wstring& operateTip)
+{
+    return networkError + L"\n\n" + operateTip;
+}
+
+uint32_t MessageBoxFlags(uint32_t flags, bool rightToLeft)
+{
+    if (!rightToLeft)
+        return flags;
+    return flags | plat::kMB_RtlReading | plat::kMB_Right | plat::kMB_SetForeground;
+}
+
+std::wstring FormatPercentLabel(int percent)
+{
+    return std::to_wstring(percent) + L" %";
+}
+
+std::wstring BannerPath(const std::wstring& workFolder, const std::wstring& languageFolder, int n)
+{
+    return workFolder + L"language" + kSeparator + languageFolder + kSeparator + L"pr_" + std::to_wstring(n) +
+           L".png";
+}

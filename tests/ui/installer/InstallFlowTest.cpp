@@ -1,0 +1,231 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "installer/Elevation.h"
+#include "installer/FileDigest.h"
+#include "installer/InstallFlow.h"
+#include "platform/Dialog.h"
+#include "platform/System.h"
+#include "support/TempDir.h"
+
+namespace {
+
+TEST(InstanceLockNameTest, TakesTheFileNameUpToItsLastDot)
+{
+    struct Case
+    {
+        const wchar_t* path;
+        const wchar_t* name;
+    };
+    const Case cases[] = {
+        {L"/opt/setups/setup-2.exe", L"setup-2"},
+        {L"/opt/setups/setup-2", L"setup-2"},
+        {L"/opt/my.setups/setup", L"setup"},
+        {L"/opt/setup.tar.gz", L"setup.tar"},
+        {L"setup-3.bin", L"setup-3"},
+        {L"setup", L"setup"},
+        {L"/opt/.hidden", L""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(InstanceLockName(c.path), c.name) << c.path;
+}
+
+class InstallPathTest : public ::testing::Test
+{
+protected:
+    sktest::TempDir m_dir;
+};
+
+TEST_F(InstallPathTest, AnExistingFolderOrAMissingLastPartIsUsableAMissingParentIsNot)
+{
+    m_dir.WriteFile("existing/keep", "x");
+    m_dir.WriteFile("a-file", "x");
+    struct Case
+    {
+        std::string relative;
+        bool usable;
+        bool exists;
+    };
+    const Case cases[] = {
+        {"existing/", true, true},      {"existing", true, true},       {"new folder/", true, false},
+        {"existing/new/", true, false}, {"missing/new/", false, false}, {"a-file/new/", false, false},
+    };
+    for (const Case& c : cases) {
+        bool exists = true;
+        EXPECT_EQ(IsInstallPathUsable(m_dir.WChild(c.relative), exists), c.usable) << c.relative;
+        EXPECT_EQ(exists, c.exists) << c.relative;
+    }
+}
+
+TEST(InstallPathTest2, TrailingSeparatorIsAddedOnlyWhenMissing)
+{
+    EXPECT_EQ(WithTrailingSeparator(L"/opt/Apps"), L"/opt/Apps/");
+    EXPECT_EQ(WithTrailingSeparator(L"/opt/Apps/"), L"/opt/Apps/");
+}
+
+TEST(InstallerCommandLineTest, QuotesPathAndProgressFileAfterOneLeadingBlank)
+{
+    const std::wstring line = BuildInstallerCommandLine(L"/opt/", L"/opt/valtrix_down/setup-2/temp.progress");
+    EXPECT_EQ(line, L" /verysilent /valtrix_down /wait_run /path=\"/opt/\" "
+                    L"/progress=\"/opt/valtrix_down/setup-2/temp.progress\"");
+}
+
+TEST(InstallerCommandLineTest, SplitsIntoTheSwitchesWithBlanksInsideQuotesKept)
+{
+    const std::vector<std::wstring> args =
+        plat::SplitCommandLine(BuildInstallerCommandLine(L"/opt/My Apps/", L"/tmp/a b/temp.progress"));
+    const std::vector<std::wstring> expected = {
+        L"",          L"/verysilent",         L"/valtrix_down",
+        L"/wait_run", L"/path=/opt/My Apps/", L"/progress=/tmp/a b/temp.progress"};
+    EXPECT_EQ(args, expected);
+}
+
+TEST(InstallProgressTest, TakesTheLeadingIntegerOfTheFirstTenBytes)
+{
+    struct Case
+    {
+        std::string bytes;
+        int value;
+    };
+    const Case cases[] = {
+        {"40\n", 40}, {"abc", 0},   {"", 0},           {"  7%", 7},        {"-20", -20},
+        {"+15x", 15}, {"150", 150}, {"0000000004", 4}, {"00000000012", 1}, {"12 34", 12},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ParseInstallProgress(c.bytes), c.value) << c.bytes;
+}
+
+TEST(InstallProgressTest, OverallValueIsTheShareAndTheScaledRestUnclamped)
+{
+    struct Case
+    {
+        int percent;
+        int overall;
+    };
+    const Case cases[] = {{0, 50}, {40, 70}, {100, 100}, {150, 125}, {-20, 40}, {1, 50}, {3, 51}, {-3, 49}};
+    for (const Case& c : cases)
+        EXPECT_EQ(OverallInstallProgress(50, c.percent), c.overall) << c.percent;
+}
+
+TEST(InstallProgressTest, FileReadGivesFalseWhenMissingAndTheValueOtherwise)
+{
+    sktest::TempDir dir;
+    int percent = -1;
+    EXPECT_FALSE(ReadInstallProgressFile(dir.WChild("temp.progress"), percent));
+    EXPECT_EQ(percent, -1);
+    dir.WriteFile("temp.progress", "40\n");
+    ASSERT_TRUE(ReadInstallProgressFile(dir.WChild("temp.progress"), percent));
+    EXPECT_EQ(percent, 40);
+}
+
+TEST(DownloadMarkTest, CountsBelowTheMarkMoveOnByTenAndNeverPastTheSize)
+{
+    int mark = 0;
+    struct Step
+    {
+        int written;
+        int shown;
+        int percent;
+    };
+    const Step steps[] = {{1000, 1000, 5},  {800, 1010, 5},    {900, 1020, 5},    {5000, 5000, 25},
+                          {9999, 9999, 49}, {9995, 10000, 50}, {20000, 10000, 50}};
+    for (const Step& s : steps) {
+        const int shown = AdvanceDownloadMark(mark, s.written, 10000);
+        EXPECT_EQ(shown, s.shown) << s.written;
+        EXPECT_EQ(mark, s.shown);
+        EXPECT_EQ(DownloadPercent(shown, 10000, 50), s.percent) << s.written;
+    }
+}
+
+TEST(StorageCheckTest, NeedsThreeTimesTheInstallerSizeExactlyEnoughPasses)
+{
+    const int size400MB = 400 << 20;
+    EXPECT_TRUE(HasEnoughSpace(1200, size400MB));
+    EXPECT_FALSE(HasEnoughSpace(1199, size400MB));
+    EXPECT_TRUE(HasEnoughSpace(0, 0));
+    // Less than one whole megabyte counts as none.
+    EXPECT_TRUE(HasEnoughSpace(0, (1 << 20) - 1));
+}
+
+TEST(StorageCheckTest, MessageShowsTheThreeTimesSizeAndFallsBackToMB)
+{
+    EXPECT_EQ(FormatStorageMessage(L"Insuficient storage. Storage required:", 400, L"MB"),
+              L"Insuficient storage. Storage required: 1200 MB");
+    EXPECT_EQ(FormatStorageMessage(L"Need", 2, L""), L"Need 6 MB");
+    EXPECT_EQ(FormatStorageMessage(L"Need", 2, L"Mo"), L"Need 6 Mo");
+}
+
+TEST(MessageTextTest, DownloadFailedTextJoinsBothPartsWithABlankLine)
+{
+    EXPECT_EQ(FormatDownloadFailedMessage(L"Network error.", L"Click Abort."),
+              L"Network error.\n\nClick Abort.");
+}
+
+TEST(MessageTextTest, RightToLeftAddsReadingAlignmentAndForeground)
+{
+    EXPECT_EQ(MessageBoxFlags(0x24, false), 0x24u);
+    EXPECT_EQ(MessageBoxFlags(0x24, true), 0x190024u);
+    EXPECT_EQ(MessageBoxFlags(0x31, true), 0x190031u);
+}
+
+TEST(ScreenValueTest, BarIsMirroredForRightToLeftTheLabelIsNot)
+{
+    EXPECT_EQ(BarValue(70, true), 30);
+    EXPECT_EQ(BarValue(70, false), 70);
+    EXPECT_EQ(FormatPercentLabel(70), L"70 %");
+}
+
+TEST(BannerTest, CounterMovesOnAfterAShownPictureAndRestartsAfterAMissingOne)
+{
+    EXPECT_EQ(NextBannerCounter(1, true), 2);
+    EXPECT_EQ(NextBannerCounter(6, false), 1);
+    EXPECT_EQ(BannerPath(L"/w/", L"Arabic", 3), L"/w/language/Arabic/pr_3.png");
+}
+
+TEST(FileDigestTest, KnownDigestsAndCaseInsensitiveComparison)
+{
+    sktest::TempDir dir;
+    dir.WriteFile("empty", "");
+    dir.WriteFile("abc", "abc");
+    EXPECT_EQ(FileSha256(dir.WChild("empty")),
+              L"e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
+    const std::wstring abc = FileSha256(dir.WChild("abc"));
+    EXPECT_EQ(abc, L"ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+    EXPECT_TRUE(SameDigest(L" BA7816BF8F01CFEA414140DE5DAE2223B00361A396177A9CB410FF61F20015AD\r\n", abc));
+    EXPECT_FALSE(SameDigest(L"", L""));
+    EXPECT_FALSE(SameDigest(L"ba78", abc));
+    EXPECT_EQ(FileSha256(dir.WChild("missing")), L"");
+    EXPECT_EQ(FileSha256(dir.WPath()), L"");
+}
+
+TEST(ElevationTest, PkexecRunsEnvWithEverySessionVariableThenTheProgram)
+{
+    const std::vector<std::wstring> args = BuildElevatedArguments(
+        L"/home/u/My Setup", {{"DISPLAY", ":0"}, {"XAUTHORITY", "/home/u/.Xauthority"}});
+    const std::vector<std::wstring> expected = {L"pkexec", L"env", L"DISPLAY=:0",
+                                                L"XAUTHORITY=/home/u/.Xauthority", L"/home/u/My Setup"};
+    EXPECT_EQ(args, expected);
+}
+
+TEST(ElevationTest, JoinedCommandLineSplitsBackIntoTheSameArguments)
+{
+    const std::vector<std::wstring> args = {
+        L"pkexec", L"env", L"A=has blank", L"B=quote\"in", L"C=back\\\\", L"D=\\\"mixed\\", L"", L"/p/setup"};
+    EXPECT_EQ(plat::SplitCommandLine(JoinCommandLine(args)), args);
+}
+
+TEST(ElevationTest, MissingPkexecMessageIsEnglishPlusTheUiLanguage)
+{
+    const std::wstring english = ElevationMissingMessage(1033);
+    EXPECT_NE(english.find(L"pkexec"), std::wstring::npos);
+    EXPECT_EQ(english.find(L"\n\n"), std::wstring::npos);
+    const std::wstring german = ElevationMissingMessage(1031);
+    EXPECT_EQ(german.rfind(english, 0), 0u);
+    EXPECT_NE(german.find(L"Administratorrechte"), std::wstring::npos);
+    // Swiss German has no row of its own and takes German's.
+    EXPECT_EQ(ElevationMissingMessage(2055), german);
+}
+
+} // namespace
