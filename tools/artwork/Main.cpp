@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "Banners.h"
+#include "SkinImages.h"
 
 namespace {
 
@@ -30,6 +31,27 @@ constexpr Artwork kArtworks[] = {
     {"banners", "pr_3.png", 650, 290, artwork::DrawBannerCharts},
     {"banners", "pr_4.png", 650, 290, artwork::DrawBannerCloud},
     {"banners", "pr_5.png", 650, 290, artwork::DrawBannerSpeed},
+    {"skin", "img/left_log.png", 108, 32, artwork::DrawTitleLogo},
+    {"skin", "img/logo.png", 311, 52, artwork::DrawProductLogo},
+    {"skin", "img/minzoom-df.png", 20, 20, artwork::DrawMinimizeNormal},
+    {"skin", "img/minzoom-ho.png", 20, 20, artwork::DrawMinimizeHot},
+    {"skin", "img/close-df.png", 20, 20, artwork::DrawCloseNormal},
+    {"skin", "img/close-ho.png", 20, 20, artwork::DrawCloseHot},
+    {"skin", "img/button_normal.png", 168, 46, artwork::DrawPrimaryNormal},
+    {"skin", "img/button_hover.png", 168, 46, artwork::DrawPrimaryHover},
+    {"skin", "img/button_pressing.png", 168, 46, artwork::DrawPrimaryPressed},
+    {"skin", "img/button_disable.png", 168, 46, artwork::DrawPrimaryDisabled},
+    {"skin", "img/checked.png", 14, 14, artwork::DrawBoxChecked},
+    {"skin", "img/unchecked.png", 14, 14, artwork::DrawBoxUnchecked},
+    {"skin", "img/fold.png", 14, 14, artwork::DrawFoldClosed},
+    {"skin", "img/fold_rtl.png", 14, 14, artwork::DrawFoldClosedRtl},
+    {"skin", "img/unfold.png", 14, 14, artwork::DrawFoldOpen},
+    {"skin", "img/browse-df.png", 90, 32, artwork::DrawSecondaryNormal},
+    {"skin", "img/browse-ho.png", 90, 32, artwork::DrawSecondaryHot},
+    {"skin", "img/hide-df.png", 90, 32, artwork::DrawSecondaryNormal},
+    {"skin", "img/hide-ho.png", 90, 32, artwork::DrawSecondaryHot},
+    {"skin", "img/progress.png", 254, 99, artwork::DrawProgressFill},
+    {"skin", "img/progress_rtl.png", 254, 99, artwork::DrawProgressTrack},
 };
 
 int Usage()
@@ -54,8 +76,11 @@ bool Render(const Artwork& art, const std::filesystem::path& folder)
         return false;
     }
     art.draw(canvas);
-    const std::string path = (folder / art.fileName).string();
-    if (!canvas.IsValid() || !canvas.WritePng(path)) {
+    const std::filesystem::path file = folder / art.fileName;
+    const std::string path = file.string();
+    std::error_code error;
+    std::filesystem::create_directories(file.parent_path(), error);
+    if (error || !canvas.IsValid() || !canvas.WritePng(path)) {
         std::fprintf(stderr, "sk-artwork: cannot write %s\n", path.c_str());
         return false;
     }
