@@ -72,7 +72,14 @@ protected:
     bool DrawSlotAtFade(PaintDC dc, ImageDrawInfo& slot, uint8_t fade);
     // StateFocused from the focused flag, StateDisabled from not enabled.
     void RefreshStateBits();
-    void DrawStateText(PaintDC dc);
+    // The state's images; false when nothing more is to be drawn (the control's fore image included).
+    bool PaintStateOnly(PaintDC dc);
+    // The normal image, cross-faded with the hot one while a fade runs.
+    void PaintNormalImage(PaintDC dc);
+    // Pushed, hot, focused colour when set, in that order; else the label's.
+    ColorUI StateTextColor() const;
+    // Cuts a pending five-status image into the five slots once a manager can load it.
+    bool SliceFiveStatusImage();
     void FadeTick();
 
     unsigned m_buttonState = 0;
@@ -89,6 +96,8 @@ protected:
     ImageDrawInfo m_pushedForeImage;
     ImageDrawInfo m_focusedImage;
     ImageDrawInfo m_disabledImage;
+    // A five-status image waiting for a manager to load it.
+    CStringUI m_fiveStatusImage;
 };
 
 } // namespace SkinUI

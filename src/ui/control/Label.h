@@ -87,13 +87,17 @@ public:
 protected:
     // Takes the window's colours over for the colours still 0.
     void AdoptDefaultColors();
-    // The text drawn with the label's style into the item rectangle less the text padding.
+    // The item rectangle less the text padding.
+    RectUI TextRect() const;
+    // The text drawn with the label's style into the text rectangle.
     void DrawLabelText(PaintDC dc, ColorUI color);
+    // The text's extent within extent (markup or plain as configured); style includes kDT_CalcRect.
+    void MeasureText(PaintDC dc, RectUI& extent, unsigned style);
     // Applies one "align" or "valign" value to the style.
     static unsigned ApplyAlign(unsigned style, const wchar_t* value);
     static unsigned ApplyVAlign(unsigned style, const wchar_t* value);
     // Shadow, stroke, then the text itself.
-    void DrawEffectText(PaintDC dc, const RectUI& rect, ColorUI color);
+    void DrawEffectText(PaintDC dc, ColorUI color);
     bool SetEffectAttribute(const wchar_t* name, const wchar_t* value);
 
     ColorUI m_textColor = 0;

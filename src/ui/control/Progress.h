@@ -32,16 +32,16 @@ public:
 
     // Its own "dest" is replaced at every paint by the filled part.
     void SetProgressImage(const CStringUI& description);
-    const CStringUI& GetProgressImage() const { return m_foreImage.description; }
+    const CStringUI& GetProgressImage() const { return m_progressImage.description; }
     // Where the last paint drew the filled part, relative to the control.
-    const RectUI& GetFilledDest() const { return m_foreImage.dest; }
+    const RectUI& GetFilledDest() const { return m_progressImage.dest; }
 
 private:
     bool m_horizontal = true;
     int m_max = 100;
     int m_min = 0;
     int m_value = 0;
-    ImageDrawInfo m_foreImage;
+    ImageDrawInfo m_progressImage;
 };
 
 } // namespace SkinUI
