@@ -127,6 +127,15 @@ protected:
     void DisposeOfChild(CControlUI* child);
     // The child is attached to this container, initialised and registered by name.
     void AdoptChild(CControlUI* child);
+    // The vertical scroll step: the default font's height and 8 more, or 8 without a manager.
+    int VerticalScrollLine() const;
+    // Raised to minimum, then cut to maximum (so a minimum above the maximum wins).
+    static int ClampSize(int value, int minimum, int maximum)
+    {
+        if (value < minimum)
+            value = minimum;
+        return value > maximum && maximum >= minimum ? maximum : value;
+    }
     // The point a hit-testing FindControl carries in its data.
     static PointUI HitPoint(const void* data) { return *static_cast<const PointUI*>(data); }
 

@@ -10,6 +10,7 @@ class CHorizontalLayoutUI : public CContainerUI
 {
 public:
     CHorizontalLayoutUI();
+    ~CHorizontalLayoutUI() override;
 
     CStringUI GetClassName() const override;
     void* FindInterface(const wchar_t* name) override;

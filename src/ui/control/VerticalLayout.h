@@ -10,6 +10,7 @@ class CVerticalLayoutUI : public CContainerUI
 {
 public:
     CVerticalLayoutUI();
+    ~CVerticalLayoutUI() override;
 
     CStringUI GetClassName() const override;
     void* FindInterface(const wchar_t* name) override;
