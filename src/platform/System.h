@@ -359,6 +359,15 @@ private:
 
 // ---- Test hooks ------------------------------------------------------------------------------
 
+// Environment variables that redirect the same folders for a whole process and the programs it
+// starts, so that tests running real setup programs never touch the machine: an absolute folder
+// each. The in-process test hooks below take precedence.
+inline constexpr const char* kProgramFilesVariable = "VALTRIX_TEST_PROGRAM_FILES";
+inline constexpr const char* kRuntimeFolderVariable = "VALTRIX_TEST_RUNTIME_FOLDER";
+inline constexpr const char* kRegistryRootVariable = "VALTRIX_TEST_REGISTRY_ROOT";
+// An absolute folder named by the variable, without a trailing separator; empty when unset.
+std::wstring FolderFromEnvironment(const char* name);
+
 namespace test {
 
 // Redirects GetProgramFilesFolder; an empty path restores the real one.

@@ -21,9 +21,13 @@ constexpr const char* kValueSuffix = ".value";
 
 std::string RegistryRoot()
 {
-    std::lock_guard<std::mutex> lock(g_registryLock);
-    return g_registryRootOverride.empty() ? std::string("/var/lib/valtrix-registry")
-                                          : WideToUtf8(g_registryRootOverride);
+    {
+        std::lock_guard<std::mutex> lock(g_registryLock);
+        if (!g_registryRootOverride.empty())
+            return WideToUtf8(g_registryRootOverride);
+    }
+    const std::wstring redirected = FolderFromEnvironment(kRegistryRootVariable);
+    return redirected.empty() ? std::string("/var/lib/valtrix-registry") : WideToUtf8(redirected);
 }
 
 std::string RootFolder(RegRoot root)

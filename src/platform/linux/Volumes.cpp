@@ -1,6 +1,7 @@
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 
+#include <cstdlib>
 #include <mutex>
 
 #include "platform/System.h"
@@ -38,6 +39,17 @@ std::string NearestExistingFolder(std::string path)
 }
 } // namespace
 
+std::wstring FolderFromEnvironment(const char* name)
+{
+    const char* value = std::getenv(name);
+    if (!value || value[0] != kPathSeparatorA)
+        return {};
+    std::wstring folder = Utf8ToWide(value);
+    while (folder.size() > 1 && folder.back() == kPathSeparator)
+        folder.pop_back();
+    return folder;
+}
+
 bool GetDiskFreeBytes(const std::wstring& path, uint64_t& freeBytes)
 {
     freeBytes = 0;
@@ -55,8 +67,13 @@ bool GetDiskFreeBytes(const std::wstring& path, uint64_t& freeBytes)
 
 std::wstring GetProgramFilesFolder()
 {
-    std::lock_guard<std::mutex> lock(g_foldersLock);
-    return g_programFilesOverride.empty() ? std::wstring(L"/opt") : g_programFilesOverride;
+    {
+        std::lock_guard<std::mutex> lock(g_foldersLock);
+        if (!g_programFilesOverride.empty())
+            return g_programFilesOverride;
+    }
+    const std::wstring redirected = FolderFromEnvironment(kProgramFilesVariable);
+    return redirected.empty() ? std::wstring(L"/opt") : redirected;
 }
 
 std::wstring GetRuntimeFolder()
@@ -66,6 +83,9 @@ std::wstring GetRuntimeFolder()
         if (!g_runtimeOverride.empty())
             return g_runtimeOverride;
     }
+    const std::wstring redirected = FolderFromEnvironment(kRuntimeFolderVariable);
+    if (!redirected.empty())
+        return redirected;
     // /run/lock is world-writable with the sticky bit on Debian, so root and the user meet there.
     if (IsFolder("/run/lock"))
         return L"/run/lock";

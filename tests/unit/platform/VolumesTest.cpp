@@ -2,6 +2,8 @@
 
 #include <sys/statvfs.h>
 
+#include <cstdlib>
+
 #include "platform/System.h"
 #include "support/TempDir.h"
 
@@ -41,6 +43,21 @@ TEST(KnownFolders, TestsCanRedirectProgramFilesAndTheRuntimeFolder)
     EXPECT_EQ(plat::GetRuntimeFolder(), L"/tmp/rt");
     plat::test::SetRuntimeFolder(L"");
     EXPECT_EQ(plat::GetRuntimeFolder(), runtime);
+}
+
+TEST(KnownFolders, EnvironmentRedirectsFoldersForWholeProcessesBelowTheTestHooks)
+{
+    sktest::TempDir dir;
+    setenv(plat::kProgramFilesVariable, (dir.Path() + "/opt/").c_str(), 1);
+    setenv(plat::kRuntimeFolderVariable, "relative/run", 1);
+    EXPECT_EQ(plat::GetProgramFilesFolder(), dir.WChild("opt"));
+    EXPECT_NE(plat::GetRuntimeFolder(), L"relative/run"); // only absolute folders count
+    plat::test::SetProgramFilesFolder(dir.WChild("hook"));
+    EXPECT_EQ(plat::GetProgramFilesFolder(), dir.WChild("hook"));
+    plat::test::SetProgramFilesFolder(L"");
+    unsetenv(plat::kProgramFilesVariable);
+    unsetenv(plat::kRuntimeFolderVariable);
+    EXPECT_EQ(plat::GetProgramFilesFolder(), L"/opt");
 }
 
 TEST(Guids, AreRandomVersionFourIds)
