@@ -48,6 +48,9 @@ public:
     // A control of the class an element name stands for; null for a name this toolkit has no class
     // for. Case is ignored except for "GifAnim".
     static CControlUI* CreateControlByName(const wchar_t* elementName);
+    // True for every element name of the toolkit's class table, also for the classes this system
+    // does not build (their elements go to CreateCustomControl).
+    static bool IsKnownElementName(const wchar_t* elementName);
 
 private:
     bool LoadSkin(const plat::ResourceId& skin, const wchar_t* type);
