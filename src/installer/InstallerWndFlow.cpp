@@ -1,0 +1,241 @@
+// The install flow: path test, storage check, download and what follows a failed download.
+#include <thread>
+
+#include "config/SystemServices.h"
+#include "installer/FileDigest.h"
+#include "installer/InstallFlow.h"
+#include "installer/InstallerWnd.h"
+#include "installer/InstallerWndState.h"
+#include "log/Log.h"
+#include "net/AnalyticsClient.h"
+#include "net/HttpDownload.h"
+#include "platform/Dialog.h"
+#include "platform/System.h"
+#include "ui/control/Control.h"
+
+using SkinUI::CControlUI;
+
+void CInstallerWnd::OnClickInstall()
+{
+    LOG_INFO("OnClickInstall");
+    ShowPathTip(L"");
+    if (m_pathEdit)
+        m_installPath = WithTrailingSeparator(m_pathEdit->GetText().GetData());
+    LOG_INFO("sel path:%s", WideToNarrow(m_installPath).c_str());
+
+    bool exists = false;
+    if (!IsInstallPathUsable(m_installPath, exists)) {
+        ShowPathTip(GetString(L"STR_PATH_INVALID"));
+        return;
+    }
+    LOG_INFO("sel path end");
+    std::thread([this] { RunStorageCheck(); }).detach();
+
+    LOG_INFO("send ga begin");
+    StartAnalyticsEventThread(CAnalyticsClient::kEvent_StartInstall);
+    LOG_INFO("send ga end");
+
+    LOG_INFO("change page downloading begin");
+    UpdateWindowSate(kWindow_Downloading);
+    LOG_INFO("change page downloading end");
+}
+
+void CInstallerWnd::RunStorageCheck()
+{
+    LOG_INFO("get file size begin");
+    const int size = GetRemoteFileSize(m_downloadUrl);
+    LOG_INFO("get file size end");
+    const int sizeMB = InstallerSizeMB(size);
+
+    // No drive letters here: the volume is the one holding the nearest existing folder of the path.
+    LOG_INFO("get disk size begin");
+    uint32_t freeMB = 0;
+    const bool known = GetDiskFreeMB(m_installPath, freeMB);
+    LOG_INFO("get disk size end");
+    if (!known) {
+        LOG_INFO("ERR:[Thread][%u] free space of %s unknown", plat::GetCurrentThreadId(),
+                 WideToNarrow(m_installPath).c_str());
+        return;
+    }
+    if (HasEnoughSpace(freeMB, size)) {
+        StartDownload(m_downloadUrl, InstallerFile());
+        return;
+    }
+    LOG_INFO("ERR:[Thread][%u] not enough free space: installer %d MB, free %u MB",
+             plat::GetCurrentThreadId(), sizeMB, freeMB);
+    plat::SendMessage(GetHWND(), kMsg_NotEnoughSpace, static_cast<plat::WParam>(sizeMB), 0);
+}
+
+void CInstallerWnd::ShowNotEnoughSpace(int installerMB)
+{
+    ShowBox(FormatStorageMessage(GetString(L"STR_STORAGE"), installerMB, GetString(L"STR_MB")), plat::kMB_Ok);
+    SetProgress(0);
+    installerstate::DownloadMark() = 0;
+    UpdateWindowSate(kWindow_Init);
+}
+
+bool CInstallerWnd::StartDownload(const std::wstring& url, const std::wstring& destination)
+{
+    if (url.empty() || destination.empty())
+        return false;
+    std::thread([this, url, destination] {
+        DownloadParam param;
+        param.nDownloadThread = kDownloadThreads;
+        param.pUserData = this;
+        param.strDownloadUrl = url;
+        param.strSavePath = destination;
+        HttpDownload(param, &CInstallerWnd::OnDownloadEvent);
+    }).detach();
+    return true;
+}
+
+void CInstallerWnd::OnDownloadEvent(int event, int a, int b, void* context)
+{
+    auto* window = static_cast<CInstallerWnd*>(context);
+    switch (event) {
+    case kDownload_Progress: {
+        if (b == 0)
+            return;
+        int mark = installerstate::DownloadMark().load();
+        const int shown = AdvanceDownloadMark(mark, a, b);
+        installerstate::DownloadMark() = mark;
+        window->PostProgress(DownloadPercent(shown, b, window->m_downloadShare));
+        break;
+    }
+    case kDownload_Finish:
+        if (a == kDownloadResult_Ok)
+            window->DownloadSuccess();
+        else if (a == kDownloadResult_NoFileSize || a == kDownloadResult_ContentFailed)
+            window->DownloadFailed();
+        break;
+    default:
+        break;
+    }
+}
+
+bool CInstallerWnd::DownloadMatchesDigest()
+{
+    const wchar_t* key = IsOs64Bit() ? L"STR_DOWN_SHA256_X64" : L"STR_DOWN_SHA256";
+    const std::wstring expected = m_languages.GetUrlValue(key);
+    if (expected.empty())
+        return true;
+    const std::wstring actual = FileSha256(InstallerFile());
+    if (SameDigest(expected, actual))
+        return true;
+    plat::DeleteFile(InstallerFile());
+    LOG_INFO("ERR:[Thread][%u] downloaded installer does not match its digest: expected %s, got %s",
+             plat::GetCurrentThreadId(), WideToNarrow(expected).c_str(), WideToNarrow(actual).c_str());
+    return false;
+}
+
+void CInstallerWnd::DownloadSuccess()
+{
+    LOG_INFO("[Thread][%u] download succeeded: %s", plat::GetCurrentThreadId(),
+             WideToNarrow(InstallerFile()).c_str());
+    if (!DownloadMatchesDigest()) {
+        DownloadFailed();
+        return;
+    }
+    StartAnalyticsEventThread(CAnalyticsClient::kEvent_DownloaderInstalled);
+    SendEnterState(kWindow_Installing);
+    PostProgress(m_downloadShare);
+}
+
+void CInstallerWnd::DownloadFailed()
+{
+    LOG_INFO("ERR:[Thread][%u] download failed: %s", plat::GetCurrentThreadId(),
+             WideToNarrow(m_downloadUrl).c_str());
+    if (m_taskbar)
+        m_taskbar->SetState(TaskbarProgress::kState_Error);
+    if (OnUiThread())
+        AskAfterDownloadFailed();
+    else
+        plat::SendMessage(GetHWND(), kMsg_DownloadFailed, 0, 0);
+}
+
+void CInstallerWnd::AskAfterDownloadFailed()
+{
+    const int answer =
+        ShowBox(FormatDownloadFailedMessage(GetString(L"STR_NETWORK_ERROR"), GetString(L"STR_OPERATE_TIP")),
+                plat::kMB_AbortRetryIgnore | plat::kMB_IconWarning);
+    LOG_INFO("download failed, answer:%d", answer);
+    switch (answer) {
+    case plat::kID_Retry:
+        // The mark stays, so the bar does not move back while the new download catches up.
+        CleanupInstallFiles();
+        StartDownload(m_downloadUrl, InstallerFile());
+        break;
+    case plat::kID_Ignore:
+        OpenWithShell(GetHWND(), m_downloadUrl);
+        CleanupInstallFiles();
+        SetProgress(0);
+        installerstate::DownloadMark() = 0;
+        UpdateWindowSate(kWindow_Init);
+        break;
+    default:
+        PostMsg(plat::kWM_Close, kSelfClose, 0);
+        break;
+    }
+}
+
+// ---- Worker to UI ----------------------------------------------------------------------------------
+
+bool CInstallerWnd::OnUiThread() const
+{
+    return plat::GetWindowThreadId(GetHWND()) == plat::GetCurrentThreadId();
+}
+
+void CInstallerWnd::PostProgress(int percent)
+{
+    // One message in the queue at a time; the value it shows is the latest.
+    if (m_pendingProgress.exchange(percent) == -1)
+        plat::PostMessage(GetHWND(), kMsg_Progress, 0, 0);
+}
+
+bool CInstallerWnd::SendEnterState(WindowState state)
+{
+    if (OnUiThread()) {
+        UpdateWindowSate(state);
+        return CurrentState() == state;
+    }
+    return plat::SendMessage(GetHWND(), kMsg_EnterState, static_cast<plat::WParam>(state), 0) != 0;
+}
+
+bool CInstallerWnd::HandleWorkerMessage(plat::Uint message, plat::WParam wParam, plat::LResult& result)
+{
+    result = 0;
+    switch (message) {
+    case kMsg_Progress: {
+        const int percent = m_pendingProgress.exchange(-1);
+        if (percent != -1)
+            SetProgress(percent);
+        return true;
+    }
+    case kMsg_EnterState:
+        UpdateWindowSate(static_cast<WindowState>(wParam));
+        result = CurrentState() == static_cast<int>(wParam) ? 1 : 0;
+        return true;
+    case kMsg_NotEnoughSpace:
+        ShowNotEnoughSpace(static_cast<int>(wParam));
+        return true;
+    case kMsg_DownloadFailed:
+        AskAfterDownloadFailed();
+        return true;
+    case kMsg_InstallerFailed:
+        plat::KillTimer(GetHWND(), kTimer_Progress);
+        ReturnToDownloading();
+        if (m_taskbar)
+            m_taskbar->SetState(TaskbarProgress::kState_Error);
+        AskAfterDownloadFailed();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CInstallerWnd::ReturnToDownloading()
+{
+    // The progress page stays as it is; only the state goes back, so a later success installs again.
+    LOG_INFO("UpdateWindowSate:kWindow_Downloading");
+    m_currentState = kWindow_Downloading;
+}

@@ -1,0 +1,182 @@
+// The silent installer run: product folder, installer thread, progress polling, finish and Start Now.
+#include <filesystem>
+#include <system_error>
+#include <thread>
+
+#include "config/SystemServices.h"
+#include "installer/InstallFlow.h"
+#include "installer/InstallerWnd.h"
+#include "log/Log.h"
+#include "net/AnalyticsClient.h"
+#include "platform/Dialog.h"
+#include "platform/System.h"
+#include "ui/control/Control.h"
+
+using SkinUI::CControlUI;
+
+namespace {
+
+constexpr const wchar_t* kSecondProcessName = L"valtrix-download.tmp";
+constexpr uint32_t kFinishPauseMs = 1000;
+
+void MakeExecutable(const std::wstring& file)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    fs::permissions(fs::path(WideToNarrow(file)),
+                    fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec,
+                    fs::perm_options::add, error);
+    if (error)
+        LOG_INFO("ERR:cannot make %s executable: %s", WideToNarrow(file).c_str(), error.message().c_str());
+}
+
+} // namespace
+
+std::wstring CInstallerWnd::ProductFolder() const
+{
+    return m_installPath + m_languages.GetInstallSubFolder();
+}
+
+bool CInstallerWnd::AskAboutRunningProduct()
+{
+    uint32_t processId = 0;
+    if (!FindProcessByName(m_languages.GetExeName(), processId))
+        return true;
+    LOG_INFO("find running product %s, pid %u", WideToNarrow(m_languages.GetExeName()).c_str(), processId);
+    if (m_taskbar)
+        m_taskbar->SetState(TaskbarProgress::kState_Paused);
+    if (ShowBox(GetString(L"STR_SOFT_RUN"), plat::kMB_OkCancel | plat::kMB_IconWarning) != plat::kID_Ok) {
+        PostMsg(plat::kWM_Close, kSelfClose, 0);
+        return false;
+    }
+    KillProcessById(processId);
+    if (m_taskbar)
+        m_taskbar->SetState(TaskbarProgress::kState_Normal);
+    return true;
+}
+
+void CInstallerWnd::StartInstallExe()
+{
+    if (!AskAboutRunningProduct())
+        return;
+    const std::wstring folder = ProductFolder();
+    plat::CreateDirectoryTree(folder);
+    if (plat::GetFileAttributes(folder) != plat::kFileAttribute_Directory)
+        plat::CreateDirectory(folder);
+    WriteDomainFile();
+    std::thread([this] { RunInstaller(); }).detach();
+    StartProgressPolling();
+}
+
+void CInstallerWnd::WriteDomainFile()
+{
+    const std::string code = WideToNarrow(m_languages.GetDomainCode());
+    if (code.empty())
+        return;
+    plat::WriteFileBytes(ProductFolder() + L"domain", code.data(), code.size());
+}
+
+void CInstallerWnd::RunInstaller()
+{
+    if (!RunInstallerAndWait(InstallerFile(), m_installPath, m_progressFile)) {
+        plat::SendMessage(GetHWND(), kMsg_InstallerFailed, 0, 0);
+        return;
+    }
+    CAnalyticsClient::GetInstance()->SendInstalledSucceed();
+    LOG_INFO("[Thread][%u] silent installation finished", plat::GetCurrentThreadId());
+    if (SendEnterState(kWindow_Finish))
+        FinishInstallerRun();
+}
+
+bool CInstallerWnd::RunInstallerAndWait(const std::wstring& installerFile, const std::wstring& installPath,
+                                        const std::wstring& progressFile)
+{
+    const std::wstring commandLine = BuildInstallerCommandLine(installPath, progressFile);
+    MakeExecutable(installerFile);
+    plat::Process process;
+    if (!plat::CreateProcess(installerFile, commandLine, true, process) || !process.Resume()) {
+        LOG_INFO("ERR:[Thread][%u] installer %s could not be started", plat::GetCurrentThreadId(),
+                 WideToNarrow(installerFile).c_str());
+        return false;
+    }
+    uint32_t exitCode = 0;
+    process.Wait(plat::kInfinite, &exitCode);
+    LOG_INFO("[Thread][%u] installer exit code:%u", plat::GetCurrentThreadId(), exitCode);
+    return true;
+}
+
+void CInstallerWnd::StartProgressPolling()
+{
+    if (FileExists(m_progressFile))
+        plat::DeleteFile(m_progressFile);
+    plat::SetTimer(GetHWND(), kTimer_Progress, static_cast<uint32_t>(m_progressPollPeriod));
+}
+
+void CInstallerWnd::ReadInstallProgress()
+{
+    int percent = 0;
+    if (!ReadInstallProgressFile(m_progressFile, percent))
+        return;
+    SetProgress(OverallInstallProgress(m_downloadShare, percent));
+}
+
+void CInstallerWnd::InstallExeFinish()
+{
+    LOG_INFO("InstallExeFinish");
+    plat::KillTimer(GetHWND(), kTimer_Banner);
+    plat::KillTimer(GetHWND(), kTimer_Progress);
+
+    if (CControlUI* start = FindControl(L"btn_start"))
+        start->SetVisible(true);
+    if (CControlUI* install = FindControl(L"btn_install"))
+        install->SetVisible(false);
+    if (CControlUI* line = FindControl(L"lineLayout"))
+        line->SetAttribute(L"visible", L"false");
+    if (CControlUI* custom = FindControl(L"customLayout"))
+        custom->SetAttribute(L"visible", L"false");
+    if (CControlUI* tip = FindControl(L"control_tip"))
+        tip->SetVisible(false);
+
+    if (m_taskbar) {
+        m_taskbar->SetState(TaskbarProgress::kState_Normal);
+        m_taskbar->SetValue(100, 100);
+    }
+    if (!plat::IsWindowVisible(GetHWND())) {
+        plat::ShowWindow(GetHWND(), plat::kSW_ShowNormal);
+        plat::SetForegroundWindow(GetHWND());
+    }
+}
+
+void CInstallerWnd::FinishInstallerRun()
+{
+    CleanupInstallFiles();
+    plat::Sleep(kFinishPauseMs);
+    if (m_taskbar)
+        m_taskbar->SetState(TaskbarProgress::kState_NoProgress);
+    const std::wstring landing = m_languages.GetInstallUrl();
+    if (!landing.empty())
+        OpenWithShell(GetHWND(), landing);
+}
+
+void CInstallerWnd::KillSilentInstallProcess()
+{
+    uint32_t processId = 0;
+    if (!FindProcessByName(kSecondProcessName, processId))
+        return;
+    LOG_INFO("KillSilentInstallProcess");
+    KillProcessById(processId);
+}
+
+void CInstallerWnd::CleanupInstallFiles()
+{
+    KillSilentInstallProcess();
+    plat::DeleteFile(InstallerFile());
+    plat::DeleteFile(m_progressFile);
+}
+
+void CInstallerWnd::StartProduct()
+{
+    const bool elevated = m_languages.IsRunAsAdmin();
+    RunProgram(m_installPath + m_languages.GetExeRelativePath(), elevated);
+    PostMsg(plat::kWM_Close, kSelfClose, 0);
+}
