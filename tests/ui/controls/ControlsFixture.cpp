@@ -1,0 +1,225 @@
+#include "ControlsFixture.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "ui/core/ResourceImage.h"
+
+// fontconfig keeps its parsed configuration for the life of the process on purpose.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\nleak:libSDL2\n";
+}
+
+namespace ctltest {
+
+namespace {
+
+// Text pictures must not depend on the fonts of the machine: before anything loads a font, this
+// process is given a fontconfig configuration that knows only DejaVu Sans and one Arabic-capable face,
+// with fixed anti-aliasing and hinting.
+class CPinnedFonts
+{
+public:
+    CPinnedFonts()
+    {
+        char pattern[] = "/tmp/sk-controls-fonts-XXXXXX";
+        if (mkdtemp(pattern) == nullptr)
+            return;
+        m_folder = pattern;
+        const std::filesystem::path fonts = m_folder / "fonts";
+        std::filesystem::create_directories(fonts);
+        for (const char* file : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSans-Oblique.ttf",
+                                 "DejaVuSans-BoldOblique.ttf"}) {
+            std::error_code error;
+            std::filesystem::create_symlink(std::filesystem::path("/usr/share/fonts/truetype/dejavu") / file,
+                                            fonts / file, error);
+        }
+        std::ofstream conf(m_folder / "fonts.conf");
+        conf << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n"
+             << "  <dir>" << fonts.string() << "</dir>\n"
+             << "  <cachedir>" << (m_folder / "cache").string() << "</cachedir>\n"
+             << "  <match target=\"font\">\n"
+             << "    <edit name=\"antialias\" mode=\"assign\"><bool>true</bool></edit>\n"
+             << "    <edit name=\"hinting\" mode=\"assign\"><bool>true</bool></edit>\n"
+             << "    <edit name=\"hintstyle\" mode=\"assign\"><const>hintslight</const></edit>\n"
+             << "    <edit name=\"autohint\" mode=\"assign\"><bool>false</bool></edit>\n"
+             << "    <edit name=\"rgba\" mode=\"assign\"><const>none</const></edit>\n"
+             << "    <edit name=\"lcdfilter\" mode=\"assign\"><const>lcdnone</const></edit>\n"
+             << "    <edit name=\"embeddedbitmap\" mode=\"assign\"><bool>false</bool></edit>\n"
+             << "  </match>\n</fontconfig>\n";
+        conf.close();
+        setenv("FONTCONFIG_FILE", (m_folder / "fonts.conf").c_str(), 1);
+    }
+    ~CPinnedFonts()
+    {
+        std::error_code error;
+        if (!m_folder.empty())
+            std::filesystem::remove_all(m_folder, error);
+    }
+
+private:
+    std::filesystem::path m_folder;
+};
+const CPinnedFonts g_pinnedFonts;
+
+// Channels may differ this much per pixel (font rasterisers round differently across versions).
+constexpr int kGoldenTolerance = 24;
+
+std::filesystem::path GoldenPath(const std::string& name)
+{
+    return std::filesystem::path(__FILE__).parent_path() / ".." / "golden" / (name + ".png");
+}
+
+} // namespace
+
+void CNotifyLog::Notify(const NotifyMessage& msg)
+{
+    entries.push_back({msg.type.ToStdWString(), msg.sender, msg.wParam});
+}
+
+std::vector<std::wstring> CNotifyLog::Types() const
+{
+    std::vector<std::wstring> types;
+    for (const Entry& entry : entries)
+        if (entry.type != L"setfocus" && entry.type != L"killfocus" && entry.type != L"windowinit")
+            types.push_back(entry.type);
+    return types;
+}
+
+void ExpectGolden(const plat::CBitmap& bitmap, const std::string& name)
+{
+    const std::filesystem::path path = GoldenPath(name);
+    const char* update = std::getenv("SK_UPDATE_GOLDEN");
+    if (update != nullptr && std::string(update) == "1") {
+        std::filesystem::create_directories(path.parent_path());
+        ASSERT_TRUE(bitmap.SaveToPng(path.string()));
+        return;
+    }
+    std::ifstream in(path, std::ios::binary);
+    ASSERT_TRUE(in) << "no reviewed picture " << path;
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    const std::string data = bytes.str();
+    std::unique_ptr<CachedImage> golden = DecodeImageData(data.data(), data.size(), 0);
+    ASSERT_TRUE(golden);
+    ASSERT_EQ(golden->width, bitmap.Width());
+    ASSERT_EQ(golden->height, bitmap.Height());
+    int worst = 0, worstX = 0, worstY = 0;
+    for (int y = 0; y < golden->height; ++y)
+        for (int x = 0; x < golden->width; ++x) {
+            const uint32_t a = golden->pixels[y * golden->width + x], b = bitmap.Pixel(x, y);
+            for (int s = 0; s < 32; s += 8) {
+                const int d = std::abs(static_cast<int>((a >> s) & 0xFF) - static_cast<int>((b >> s) & 0xFF));
+                if (d > worst)
+                    worst = d, worstX = x, worstY = y;
+            }
+        }
+    EXPECT_LE(worst, kGoldenTolerance) << name << " differs most at " << worstX << "," << worstY;
+}
+
+void WriteImage(const std::string& path, int width, int height, uint32_t color)
+{
+    auto bitmap = plat::CBitmap::CreateDib(width, -height);
+    ASSERT_TRUE(bitmap);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            bitmap->Row(y)[x] = color;
+    bitmap->MarkDirty();
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    ASSERT_TRUE(bitmap->SaveToPng(path));
+}
+
+void ControlTest::SetUp()
+{
+    m_previousFolder = CWindowManagerUI::ResourceFolder();
+    CWindowManagerUI::SetResourceFolder(m_folder.WPath().c_str());
+    m_bitmap = plat::CBitmap::CreateDib(240, -120);
+    m_dc = plat::CDeviceContext::CreateMemory();
+    m_dc->SelectBitmap(m_bitmap.get());
+    m_manager.SetWindowDC(m_dc.get());
+    m_manager.SetDefaultFont(L"DejaVu Sans", 14, false, false, false, false);
+    m_manager.AddNotifySink(&m_log);
+}
+
+void ControlTest::TearDown()
+{
+    m_manager.RemoveNotifySink(&m_log);
+    CWindowManagerUI::SetResourceFolder(m_previousFolder.GetData());
+}
+
+void ControlTest::Place(CControlUI& control, const RectUI& rect)
+{
+    control.AttachManager(&m_manager, nullptr, true);
+    control.SetRect(rect, false);
+}
+
+void ControlTest::Paint(CControlUI& control)
+{
+    m_dc->FillSolidRect({0, 0, m_bitmap->Width(), m_bitmap->Height()}, kWhite);
+    control.Paint(m_dc.get(), control.GetRect(), nullptr);
+}
+
+int ControlTest::Inked(const RectUI& area) const
+{
+    int count = 0;
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x)
+            count += At(x, y) != kWhite;
+    return count;
+}
+
+RectUI ControlTest::InkBox(const RectUI& area) const
+{
+    RectUI box{10000, 10000, -1, -1};
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x)
+            if (At(x, y) != kWhite)
+                box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1),
+                       std::max(box.bottom, y + 1)};
+    return box.right < 0 ? RectUI{} : box;
+}
+
+bool ControlTest::HasInkOf(uint32_t color, const RectUI& area) const
+{
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x) {
+            const uint32_t p = At(x, y);
+            int worst = 0;
+            for (int s : {0, 8, 16})
+                worst = std::max(worst, std::abs(static_cast<int>((p >> s) & 0xFF) -
+                                                 static_cast<int>((color >> s) & 0xFF)));
+            if (worst < 90)
+                return true;
+        }
+    return false;
+}
+
+plat::Size ControlTest::TextExtent(const std::wstring& text, int font)
+{
+    plat::CFont* previous = m_dc->SelectFont(m_manager.FontById(font));
+    const plat::Size size = m_dc->GetTextExtent(text);
+    m_dc->SelectFont(previous);
+    return size;
+}
+
+int ControlTest::FontHeight(int font)
+{
+    return m_manager.FontRecordById(font)->handle->Metrics().height;
+}
+
+ControlEvent ControlTest::Event(int kind, PointUI point, uint16_t key)
+{
+    ControlEvent event;
+    event.kind = kind;
+    event.mousePoint = point;
+    event.key = key;
+    return event;
+}
+
+} // namespace ctltest
