@@ -19,6 +19,8 @@ constexpr uint32_t kHoverGrey = 0xE6EBF2;
 constexpr uint32_t kCloseRed = 0xE5484D;
 constexpr uint32_t kBoxBorder = 0xA7B2C3;
 constexpr uint32_t kTrack = 0xC3DBFF;
+// The progress fill starts only a little lighter, so it matches the flat right-to-left fill.
+constexpr uint32_t kFillStart = 0x4A8DE8;
 
 struct LayoutDeleter
 {
@@ -367,7 +369,7 @@ void DrawProgressFill(const CCanvas& canvas)
     const double w = canvas.Width();
     const double h = canvas.Height();
     const auto whole = [w, h](cairo_t* c) { cairo_rectangle(c, 0, 0, w, h); };
-    FillPath(cr, whole, LinearGradient(0, 0, w, 0, {{0, {kBrandLight}}, {1, {kBrand}}}));
+    FillPath(cr, whole, LinearGradient(0, 0, w, 0, {{0, {kFillStart}}, {1, {kBrand}}}));
     FillPath(cr, whole,
              LinearGradient(0, 0, 0, h, {{0, {kWhite, 0.18}}, {0.5, {kWhite, 0.04}}, {1, {kWhite, 0}}}));
 }
