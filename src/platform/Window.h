@@ -230,7 +230,9 @@ enum : Uint
 
 enum : int
 {
+    kGW_HwndNext = 2,
     kGW_Owner = 4,
+    kGW_Child = 5,
 };
 
 // RegisterClass results, with the Windows error numbers.
@@ -305,8 +307,12 @@ void* GetProp(WindowHandle window, const std::wstring& name);
 
 uint32_t GetWindowStyle(WindowHandle window);
 uint32_t GetWindowExStyle(WindowHandle window);
+// Return the styles before; 0 for a window that does not exist.
+uint32_t SetWindowStyle(WindowHandle window, uint32_t style);
+uint32_t SetWindowExStyle(WindowHandle window, uint32_t exStyle);
 std::wstring GetClassName(WindowHandle window);
-// kGW_Owner: the owner of a top-level window; null otherwise.
+// kGW_Owner: the owner of a top-level window. kGW_Child: the first child window (creation order
+// stands for z-order); kGW_HwndNext: the next child of the same parent. Null otherwise.
 WindowHandle GetWindow(WindowHandle window, int relation);
 WindowHandle GetParent(WindowHandle window);
 bool SetWindowText(WindowHandle window, const std::wstring& text);
@@ -414,6 +420,14 @@ bool SetWindowOpacity(WindowHandle window, uint8_t alpha);
 bool SetWindowRegion(WindowHandle window, const CRegion* region, bool redraw);
 // False when the window has no region.
 bool GetWindowRegion(WindowHandle window, CRegion& region);
+// Per-pixel translucent windows. The displays SDL drives cannot show them, so HasLayeredWindows
+// answers false unless a test turns them on; UpdateLayeredWindow then shows the premultiplied
+// pixels (bottom-up or top-down, the client's size) with the constant alpha, flattened onto black.
+bool HasLayeredWindows();
+bool UpdateLayeredWindow(WindowHandle window, const CBitmap& pixels, uint8_t constantAlpha);
+namespace test {
+void SetLayeredWindowsAvailable(bool available);
+} // namespace test
 // The icon the desktop shows for the window (task bar, title bar).
 bool SetWindowIcon(WindowHandle window, const CBitmap& icon);
 
@@ -501,6 +515,14 @@ inline constexpr int kDoubleClickDistance = 4;
 // WM_MOUSELEAVE when the mouse leaves the client area (at once if it is not over it), WM_MOUSEHOVER
 // when it has rested there for hoverTime; each is posted once per request.
 bool TrackMouseEvent(WindowHandle window, uint32_t flags, uint32_t hoverTime);
+
+// What WM_NOTIFY carries in lParam (a pointer to this record, at the start of a larger one).
+struct NotifyHeader
+{
+    WindowHandle windowFrom = nullptr;
+    uintptr_t idFrom = 0;
+    Uint code = 0;
+};
 
 // ---- Tooltips --------------------------------------------------------------------------------
 

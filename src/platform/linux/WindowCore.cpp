@@ -10,6 +10,9 @@ namespace plat {
 
 namespace detail {
 
+// Kept by the window-region side (WindowShape.cpp), which lives outside the shared record.
+void ForgetWindowRegion(WindowHandle window);
+
 namespace {
 struct Registry
 {
@@ -251,6 +254,7 @@ bool DestroyWindow(WindowHandle window)
         DestroyWindow(dependant);
     SendMessage(window, kWM_NcDestroy, 0, 0);
     OnWindowGone(window);
+    ForgetWindowRegion(window);
     DropTimersOf(*record->queue, window);
     DropPostedOf(*record->queue, window);
     DestroySdlWindow(*record);
@@ -396,12 +400,49 @@ std::wstring GetClassName(WindowHandle window)
     return record ? record->windowClass.name : std::wstring();
 }
 
+uint32_t SetWindowStyle(WindowHandle window, uint32_t style)
+{
+    auto record = FindOwnWindow(window);
+    if (!record)
+        return 0;
+    const uint32_t before = GetWindowStyle(window);
+    // Visibility, minimising and enabling have calls of their own; the style only mirrors them.
+    record->style = style & ~(kWS_Visible | kWS_Minimize | kWS_Disabled);
+    return before;
+}
+
+uint32_t SetWindowExStyle(WindowHandle window, uint32_t exStyle)
+{
+    auto record = FindOwnWindow(window);
+    if (!record)
+        return 0;
+    const uint32_t before = record->exStyle;
+    record->exStyle = exStyle;
+    return before;
+}
+
 WindowHandle GetWindow(WindowHandle window, int relation)
 {
     auto record = FindOwnWindow(window);
-    if (!record || relation != kGW_Owner)
+    if (!record)
         return nullptr;
-    return IsWindow(record->owner) ? record->owner : nullptr;
+    if (relation == kGW_Owner)
+        return IsWindow(record->owner) ? record->owner : nullptr;
+    if (relation != kGW_Child && relation != kGW_HwndNext)
+        return nullptr;
+    const WindowHandle parent = relation == kGW_Child ? window : record->parent;
+    if (!parent)
+        return nullptr;
+    bool passed = relation == kGW_Child;
+    for (const auto& other : WindowsOfQueue(record->queue.get())) {
+        if (other->handle == window) {
+            passed = true;
+            continue;
+        }
+        if (passed && other->parent == parent && !other->destroying)
+            return other->handle;
+    }
+    return nullptr;
 }
 
 WindowHandle GetParent(WindowHandle window)

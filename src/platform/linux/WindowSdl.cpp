@@ -340,6 +340,9 @@ SDL_Window* CreateSdlWindow(WindowRecord& record)
         flags |= SDL_WINDOW_ALWAYS_ON_TOP;
     if (record.exStyle & kWS_Ex_ToolWindow)
         flags |= SDL_WINDOW_SKIP_TASKBAR;
+    // A tip never takes the focus, stays above its owner and is left out of the task bar.
+    if (record.windowClass.name == kTooltipClassName)
+        flags |= SDL_WINDOW_TOOLTIP | SDL_WINDOW_SKIP_TASKBAR | SDL_WINDOW_ALWAYS_ON_TOP;
     const bool defaultPlace = record.rect.left == kCW_UseDefault;
     const int x = defaultPlace ? static_cast<int>(SDL_WINDOWPOS_UNDEFINED) : record.rect.left;
     const int y = defaultPlace ? static_cast<int>(SDL_WINDOWPOS_UNDEFINED) : record.rect.top;

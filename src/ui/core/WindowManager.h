@@ -366,6 +366,10 @@ private:
     void DeactivateTooltip();
     void DestroyTooltip();
 
+    static bool IsBound(const CWindowManagerUI* manager);
+    // An event stamped with the time, the mouse position and the key state.
+    ControlEvent MakeEvent(int kind, CControlUI* sender, plat::WParam wParam, plat::LParam lParam) const;
+
     // Delivery and queues.
     void DeliverNow(NotifyMessage& msg, bool withListeners);
     void DestroyDelayedDeletes();
@@ -442,6 +446,8 @@ private:
     int m_hue = 180;
     int m_saturation = 100;
     int m_lightness = 100;
+    // The queued record being delivered, so that a sender destroyed meanwhile is cleared from it too.
+    NotifyMessage* m_deliveringQueued = nullptr;
     // The per-pixel layered mode is accepted but shown as a plain window; said once per manager.
     bool m_layeredFallbackLogged = false;
 };

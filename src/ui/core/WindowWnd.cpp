@@ -10,8 +10,6 @@ namespace SkinUI {
 
 namespace {
 
-MessagePreTranslator g_preTranslator = nullptr;
-
 const wchar_t* const kObjectProperty = L"WndX";
 
 // No display metrics reach this layer; these are the desktop's usual icon edges.
@@ -48,11 +46,6 @@ std::unique_ptr<CachedImage> LoadIconAtEdge(uint16_t resourceId, int edge)
 plat::LResult CWindowWnd::OnMessage(plat::Uint message, plat::WParam wParam, plat::LParam lParam)
 {
     return plat::CallWindowProc(m_originalProc, m_windowHandle, message, wParam, lParam);
-}
-
-void CWindowWnd::SetMessagePreTranslator(MessagePreTranslator translator)
-{
-    g_preTranslator = translator;
 }
 
 bool CWindowWnd::RegisterWindowClass()
@@ -198,7 +191,7 @@ plat::WParam CWindowWnd::RunModal()
                 plat::SetFocus(owner);
             }
         }
-        if (!g_preTranslator || !g_preTranslator(msg)) {
+        if (!CWindowManagerUI::PreTranslate(msg)) {
             plat::TranslateMessage(msg);
             plat::DispatchMessage(msg);
         }

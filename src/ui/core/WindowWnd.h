@@ -7,9 +7,6 @@
 
 namespace SkinUI {
 
-// Offered each queued message before the modal loop translates and dispatches it; true claims it.
-using MessagePreTranslator = bool (*)(const plat::Msg& msg);
-
 // One native window: registers its class (or a superclass of an existing one), creates the
 // window, routes its messages to OnMessage and runs the modal message loop.
 class CWindowWnd
@@ -40,7 +37,8 @@ public:
     void RestoreWindowProc();
     void ShowNative(bool show, bool takeFocus);
     void Close(plat::WParam result);
-    // Returns the wParam of the WM_CLOSE that closed the window, 0 when none was seen.
+    // Returns the wParam of the WM_CLOSE that closed the window, 0 when none was seen. Each message is
+    // offered to the window managers' pre-translation before it is dispatched.
     plat::WParam RunModal();
     void CenterOnOwner();
     void SetIconResource(uint16_t resourceId);
@@ -49,9 +47,6 @@ public:
 
     bool PostMsg(plat::Uint message, plat::WParam wParam = 0, plat::LParam lParam = 0);
     plat::LResult SendMsg(plat::Uint message, plat::WParam wParam = 0, plat::LParam lParam = 0);
-
-    // The window manager installs its pre-translation here; none means every message is dispatched.
-    static void SetMessagePreTranslator(MessagePreTranslator translator);
 
     static plat::LResult NativeWindowProc(plat::WindowHandle window, plat::Uint message, plat::WParam wParam,
                                           plat::LParam lParam);

@@ -5,6 +5,7 @@
 
 #include "platform/System.h"
 #include "platform/Window.h"
+#include "ui/core/WindowManager.h"
 #include "ui/core/WindowWnd.h"
 
 namespace {
@@ -78,7 +79,6 @@ protected:
 
     void TearDown() override
     {
-        SkinUI::CWindowWnd::SetMessagePreTranslator(nullptr);
         for (auto& window : m_windows)
             if (window->GetHWND())
                 plat::DestroyWindow(window->GetHWND());
@@ -259,11 +259,23 @@ TEST_F(WindowWndTest, RunModalDisablesTheOwnerWhileItRuns)
     EXPECT_TRUE(plat::IsWindowEnabled(owner.GetHWND()));
 }
 
-TEST_F(WindowWndTest, RunModalLeavesClaimedMessagesUndispatched)
+// Claims one message number as an accelerator would.
+class CClaimingTranslator : public SkinUI::ITranslateAccelerator
 {
-    SkinUI::CWindowWnd::SetMessagePreTranslator(
-        [](const plat::Msg& msg) { return msg.message == plat::kWM_User + 3; });
+public:
+    plat::LResult TranslateAccelerator(const plat::Msg& msg) override
+    {
+        return msg.message == plat::kWM_User + 3 ? 0 : 1;
+    }
+};
+
+TEST_F(WindowWndTest, RunModalLeavesMessagesTheManagerClaimsUndispatched)
+{
     CTestWnd& window = Make();
+    SkinUI::CWindowManagerUI manager;
+    manager.BindWindow(window.GetHWND());
+    CClaimingTranslator translator;
+    manager.AddAcceleratorTranslator(&translator);
     window.PostMsg(plat::kWM_User + 3);
     window.PostMsg(kProbe);
     window.Close(1);
