@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/Window.h"
 #include "ui/core/ResourceImage.h"
 
 // fontconfig keeps its parsed configuration for the life of the process on purpose.
@@ -77,6 +78,27 @@ std::filesystem::path GoldenPath(const std::string& name)
 }
 
 } // namespace
+
+plat::LResult CHostWindow::OnMessage(plat::Uint message, plat::WParam wParam, plat::LParam lParam)
+{
+    if (message == plat::kWM_Create)
+        manager.BindWindow(GetHWND(), L"controls-test");
+    plat::LResult result = 0;
+    if (manager.HandleWindowMessage(message, wParam, lParam, result))
+        return result;
+    return CWindowWnd::OnMessage(message, wParam, lParam);
+}
+
+void PumpMessages()
+{
+    plat::Msg msg;
+    for (int guard = 0; guard < 10000 && plat::PeekMessage(msg, nullptr, 0, 0, plat::kPM_Remove); ++guard) {
+        if (CWindowManagerUI::PreTranslate(msg))
+            continue;
+        plat::TranslateMessage(msg);
+        plat::DispatchMessage(msg);
+    }
+}
 
 void CNotifyLog::Notify(const NotifyMessage& msg)
 {

@@ -11,6 +11,7 @@
 #include "ui/control/Control.h"
 #include "ui/core/UIInterfaces.h"
 #include "ui/core/WindowManager.h"
+#include "ui/core/WindowWnd.h"
 
 namespace ctltest {
 
@@ -42,6 +43,28 @@ public:
 
     std::vector<Entry> entries;
 };
+
+// A real window whose messages all go through its window manager first.
+class CHostWindow : public CWindowWnd
+{
+public:
+    const wchar_t* ClassName() const override { return L"ControlsTestHost"; }
+    plat::LResult OnMessage(plat::Uint message, plat::WParam wParam, plat::LParam lParam) override;
+
+    CWindowManagerUI manager;
+};
+
+// Dispatches everything queued (paints included) the way the program's message loop does.
+void PumpMessages();
+
+// A new control placed by its parent at pos ("l,t,r,b" relative to the parent).
+template <typename T> T* Floating(const wchar_t* pos)
+{
+    auto* control = new T();
+    control->SetAttribute(L"float", L"true");
+    control->SetAttribute(L"pos", pos);
+    return control;
+}
 
 // Reads a reviewed picture of tests/ui/golden and compares it; SK_UPDATE_GOLDEN=1 writes it anew.
 void ExpectGolden(const plat::CBitmap& bitmap, const std::string& name);

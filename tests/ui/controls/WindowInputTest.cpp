@@ -8,37 +8,10 @@
 #include "ui/control/Button.h"
 #include "ui/control/CheckBox.h"
 #include "ui/control/Container.h"
-#include "ui/core/WindowWnd.h"
 
 namespace {
 
 using namespace ctltest;
-
-// A real window whose messages all go through its window manager first.
-class CHostWindow : public CWindowWnd
-{
-public:
-    const wchar_t* ClassName() const override { return L"ControlsTestHost"; }
-    plat::LResult OnMessage(plat::Uint message, plat::WParam wParam, plat::LParam lParam) override
-    {
-        if (message == plat::kWM_Create)
-            manager.BindWindow(GetHWND(), L"controls-test");
-        plat::LResult result = 0;
-        if (manager.HandleWindowMessage(message, wParam, lParam, result))
-            return result;
-        return CWindowWnd::OnMessage(message, wParam, lParam);
-    }
-
-    CWindowManagerUI manager;
-};
-
-template <typename T> T* Floating(const wchar_t* pos)
-{
-    auto* control = new T();
-    control->SetAttribute(L"float", L"true");
-    control->SetAttribute(L"pos", pos);
-    return control;
-}
 
 // A 200 x 100 window with a button at (10,10)-(90,40) and a check box at (110,10)-(130,40), both with
 // one-colour images.
