@@ -1,0 +1,510 @@
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "InstallerFixture.h"
+#include "installer/FileDigest.h"
+#include "installer/InstallFlow.h"
+#include "platform/Window.h"
+#include "support/FaultServer.h"
+#include "support/NginxServer.h"
+#include "ui/control/Control.h"
+
+namespace fs = std::filesystem;
+
+namespace installertest {
+namespace {
+
+constexpr const char* kInstallerPath = "Norvane/valtrix-norvane.exe";
+
+std::string Slurp(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line))
+        lines.push_back(line);
+    return lines;
+}
+
+std::string Narrow(const std::wstring& text)
+{
+    return std::string(text.begin(), text.end());
+}
+
+// A window against an nginx that serves the fake product installer, which waits for a go file.
+class InstallRunTest : public InstallerWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        InstallerWindowTest::SetUp();
+        if (!sktest::NginxServer::Available())
+            GTEST_SKIP() << "nginx is not installed";
+        ASSERT_TRUE(m_nginx.Start()) << m_nginx.ErrorLog();
+        m_fake = m_dir.Child("fake");
+        fs::create_directories(m_fake);
+        ServeInstaller(FakeInstallerScript(m_fake));
+    }
+
+    void TearDown() override
+    {
+        // Lets a fake installer that still waits end.
+        std::ofstream(m_fake + "/go").put('x');
+        InstallerWindowTest::TearDown();
+    }
+
+    void ServeInstaller(const std::string& bytes) { m_nginx.WriteFile(kInstallerPath, bytes); }
+
+    ConfigOptions Options() const
+    {
+        ConfigOptions options;
+        options.downloadUrl = DownloadUrl();
+        return options;
+    }
+
+    std::string DownloadUrl() const
+    {
+        return "http://127.0.0.1:" + std::to_string(m_nginx.Port()) + "/" + kInstallerPath;
+    }
+
+    std::string WorkFolder() const { return Narrow(m_window->WorkFolder()); }
+
+    // Clicks Install and waits until the fake installer runs.
+    void InstallUntilInstallerRuns()
+    {
+        Click(L"btn_install");
+        ASSERT_TRUE(PumpUntil([this] { return fs::exists(m_fake + "/args"); })) << "the installer never ran";
+        ASSERT_TRUE(PumpUntil([this] { return m_window->CurrentState() == kWindow_Installing; }));
+    }
+
+    void LetInstallerEnd() { std::ofstream(m_fake + "/go").put('x'); }
+
+    sktest::NginxServer m_nginx;
+    std::string m_fake;
+};
+
+// ---- First screen and its controls -----------------------------------------------------------------
+
+TEST_F(InstallRunTest, FirstScreenHasTheLicenceAcceptedAndInstallEnabledUncheckingDisablesIt)
+{
+    OpenWindow(Options());
+    EXPECT_EQ(m_window->CurrentState(), kWindow_Init);
+    EXPECT_TRUE(Selected(L"chk_agree"));
+    ASSERT_NE(Find(L"btn_install"), nullptr);
+    EXPECT_TRUE(Find(L"btn_install")->IsEnabled());
+    EXPECT_FALSE(Visible(L"btn_start"));
+    EXPECT_FALSE(Visible(L"bottomLayout"));
+    EXPECT_EQ(Text(L"btn_install"), L"Install");
+    EXPECT_EQ(plat::GetWindowText(m_window->GetHWND()), L"Valtrix Norvane Setup");
+    EXPECT_EQ(m_window->InstallPath(), ProgramFiles());
+    EXPECT_EQ(Text(L"edit_path"), ProgramFiles());
+
+    Click(L"chk_agree");
+    EXPECT_FALSE(Selected(L"chk_agree"));
+    EXPECT_FALSE(Find(L"btn_install")->IsEnabled());
+    Click(L"chk_agree");
+    EXPECT_TRUE(Find(L"btn_install")->IsEnabled());
+}
+
+TEST_F(InstallRunTest, FoldCheckBoxOpensThePathPanelAndGrowsTheWindowBy75ThenShrinksIt)
+{
+    OpenWindow(Options());
+    const int height = ClientHeight();
+    Click(L"chk_fold");
+    EXPECT_TRUE(Selected(L"chk_fold"));
+    EXPECT_TRUE(Visible(L"bottomLayout"));
+    EXPECT_EQ(ClientHeight(), height + 75);
+    Click(L"chk_fold");
+    EXPECT_FALSE(Visible(L"bottomLayout"));
+    EXPECT_EQ(ClientHeight(), height);
+}
+
+TEST_F(InstallRunTest, PathWhoseParentIsMissingShowsTheTipOpensThePanelAndStaysOnTheFirstScreen)
+{
+    OpenWindow(Options());
+    const int height = ClientHeight();
+    Find(L"edit_path")->SetText(SkinUI::CStringUI(std::wstring_view(m_dir.WChild("missing/new"))));
+    Click(L"btn_install");
+    EXPECT_EQ(m_window->CurrentState(), kWindow_Init);
+    EXPECT_TRUE(Visible(L"label_tip"));
+    EXPECT_EQ(Text(L"label_tip"), L"The installation path is invalid.");
+    EXPECT_TRUE(Selected(L"chk_fold"));
+    EXPECT_EQ(ClientHeight(), height + 75);
+    EXPECT_EQ(m_window->InstallPath(), m_dir.WChild("missing/new") + L"/");
+}
+
+TEST_F(InstallRunTest, FolderChosenInTheBrowserIsStoredWithATrailingSeparatorOnInstall)
+{
+    OpenWindow(Options());
+    fs::create_directories(m_dir.Child("Apps"));
+    SetFolderChoice(plat::kFolderBrowser_Chosen, m_dir.WChild("Apps"));
+    Click(L"chk_fold");
+    Click(L"btn_browse");
+    EXPECT_EQ(Text(L"edit_path"), m_dir.WChild("Apps"));
+    InstallUntilInstallerRuns();
+    EXPECT_EQ(m_window->InstallPath(), m_dir.WChild("Apps") + L"/");
+    const std::vector<std::string> args = Lines(Slurp(m_fake + "/args"));
+    ASSERT_GE(args.size(), 4u);
+    EXPECT_EQ(args[3], "/path=" + m_dir.Child("Apps") + "/");
+}
+
+TEST_F(InstallRunTest, NotEnoughSpaceShowsThreeTimesTheSizeAndGoesBackToTheFirstScreen)
+{
+    ServeInstaller(std::string(3 << 20, 'x'));
+    OpenWindow(Options());
+    // The process file system has no free space at all; nothing is written there.
+    Find(L"edit_path")->SetText(SkinUI::CStringUI(L"/proc/valtrix-setup-test"));
+    Click(L"btn_install");
+    ASSERT_TRUE(PumpUntil([this] { return BoxCount() == 1 && m_window->CurrentState() == kWindow_Init; }));
+    EXPECT_EQ(Boxes()[0].text, L"Insuficient storage. Storage required: 9 MB");
+    EXPECT_EQ(Boxes()[0].caption, L"Valtrix Norvane Setup");
+    EXPECT_EQ(Boxes()[0].flags, 0u);
+    EXPECT_EQ(BarValue(), 0);
+    EXPECT_FALSE(fs::exists(m_window->InstallerFile()));
+}
+
+// ---- The whole run ----------------------------------------------------------------------------------
+
+TEST_F(InstallRunTest, FullRunFollowsTheProgressFileShowsFinishAndStartNowStartsTheProduct)
+{
+    OpenWindow(Options());
+    m_dir.WriteFile("opt/valtrix_down/setup-1/temp.progress", "99");
+    InstallUntilInstallerRuns();
+
+    // The stale file went before polling started.
+    EXPECT_FALSE(fs::exists(WorkFolder() + "temp.progress"));
+    const std::vector<std::string> args = Lines(Slurp(m_fake + "/args"));
+    const std::vector<std::string> expected = {"/verysilent", "/valtrix_down", "/wait_run",
+                                               "/path=" + Narrow(ProgramFiles()),
+                                               "/progress=" + WorkFolder() + "temp.progress"};
+    EXPECT_EQ(args, expected);
+    EXPECT_EQ(Slurp(Narrow(ProgramFiles()) + "Valtrix/Valtrix Norvane/domain"), "xx_yy");
+    ASSERT_TRUE(PumpUntil([this] { return BarValue() == 50; }));
+    EXPECT_EQ(Text(L"label_progress"), L"50 %");
+
+    Advance(1500);
+    EXPECT_EQ(BarValue(), 50);
+    m_dir.WriteFile("opt/valtrix_down/setup-1/temp.progress", "40\n");
+    Advance(1500);
+    EXPECT_EQ(BarValue(), 70);
+    EXPECT_EQ(Text(L"label_progress"), L"70 %");
+    m_dir.WriteFile("opt/valtrix_down/setup-1/temp.progress", "abc");
+    Advance(1500);
+    EXPECT_EQ(BarValue(), 50);
+
+    LetInstallerEnd();
+    ASSERT_TRUE(PumpUntil([this] { return m_window->CurrentState() == kWindow_Finish; }));
+    EXPECT_TRUE(Visible(L"btn_start"));
+    EXPECT_FALSE(Visible(L"btn_install"));
+    EXPECT_FALSE(Visible(L"customLayout"));
+    EXPECT_FALSE(Visible(L"lineLayout"));
+
+    // The landing page opens after the one-second pause.
+    ASSERT_TRUE(PumpUntil([] { return plat::test::SleepingThreads() >= 1; }));
+    EXPECT_TRUE(ShellRequests().empty());
+    Advance(1000);
+    ASSERT_TRUE(PumpUntil([this] { return !ShellRequests().empty(); }));
+    EXPECT_EQ(ShellRequests()[0].kind, plat::ShellRequest::kOpen);
+    EXPECT_EQ(ShellRequests()[0].target, L"http://127.0.0.1:9/landing");
+    EXPECT_FALSE(fs::exists(m_window->InstallerFile()));
+    EXPECT_FALSE(fs::exists(WorkFolder() + "temp.progress"));
+
+    Click(L"btn_start");
+    ASSERT_TRUE(PumpUntil([this] { return !plat::IsWindow(m_window->GetHWND()); }));
+    ASSERT_EQ(ShellRequests().size(), 2u);
+    EXPECT_EQ(ShellRequests()[1].kind, plat::ShellRequest::kExecute);
+    EXPECT_EQ(ShellRequests()[1].target, ProgramFiles() + L"Valtrix/Valtrix Norvane/Norvane.exe");
+    EXPECT_EQ(BoxCount(), 0u);
+}
+
+TEST_F(InstallRunTest, LogRecordsTheStepsInOrder)
+{
+    OpenWindow(Options());
+    InstallUntilInstallerRuns();
+    LetInstallerEnd();
+    ASSERT_TRUE(PumpUntil([this] { return m_window->CurrentState() == kWindow_Finish; }));
+    EXPECT_TRUE(LogHasInOrder({"UpdateWindowSate:kWindow_Init", "DownloadRatio:50  ==== ReadFileTimeout:1500",
+                               "OnClickInstall", "sel path:" + Narrow(ProgramFiles()), "sel path end",
+                               "send ga begin", "send ga end", "change page downloading begin",
+                               "UpdateWindowSate:kWindow_Downloading", "change page downloading end",
+                               "UpdateWindowSate:kWindow_Installing", "UpdateWindowSate:kWindow_Finish",
+                               "InstallExeFinish"}));
+    EXPECT_TRUE(LogHasInOrder({"get file size begin", "get file size end", "get disk size begin",
+                               "get disk size end", "Download...."}));
+    bool exitCodeLogged = false;
+    for (const std::string& message : LogMessages())
+        exitCodeLogged = exitCodeLogged || message.find("installer exit code:3") != std::string::npos;
+    EXPECT_TRUE(exitCodeLogged);
+}
+
+TEST_F(InstallRunTest, RunningProductIsEndedAfterOkAndTheWindowClosesAfterCancel)
+{
+    // A program whose image name is the product's.
+    const std::string product = m_dir.Child("Norvane.exe");
+    fs::copy_file("/bin/sleep", product);
+    for (const int answer : {plat::kID_Ok, plat::kID_Cancel}) {
+        SCOPED_TRACE(answer);
+        plat::Process running;
+        ASSERT_TRUE(plat::CreateProcess(std::wstring(product.begin(), product.end()), L"Norvane.exe 60",
+                                        false, running));
+        fs::remove(m_fake + "/args");
+        AnswerBoxes({answer});
+        const size_t boxesBefore = BoxCount();
+        OpenWindow(Options());
+        Click(L"btn_install");
+        ASSERT_TRUE(PumpUntil([&] { return BoxCount() > boxesBefore; }));
+        EXPECT_EQ(Boxes().back().text, L"Valtrix Norvane is running. Continuing installation will forcely "
+                                       L"quit the program. Are you sure "
+                                       L"to install?");
+        EXPECT_EQ(Boxes().back().flags, 0x31u);
+        if (answer == plat::kID_Ok) {
+            uint32_t code = 0;
+            EXPECT_EQ(running.Wait(plat::kInfinite, &code), plat::WaitResult::kExited);
+            ASSERT_TRUE(PumpUntil([this] { return fs::exists(m_fake + "/args"); }));
+            EXPECT_TRUE(plat::IsWindow(m_window->GetHWND()));
+            m_window->PostMsg(plat::kWM_Close, CInstallerWnd::kSelfClose, 0);
+        }
+        ASSERT_TRUE(PumpUntil([this] { return !plat::IsWindow(m_window->GetHWND()); }));
+        if (answer == plat::kID_Cancel) {
+            EXPECT_FALSE(fs::exists(m_fake + "/args"));
+            plat::TerminateProcess(running.Id());
+            running.Wait(plat::kInfinite);
+        }
+        EXPECT_EQ(BoxCount(), boxesBefore + 1);
+    }
+}
+
+TEST_F(InstallRunTest, InstallerThatCannotStartIsNoSuccessAndOffersTheFailureBox)
+{
+    ServeInstaller("this is not a program");
+    AnswerBoxes({plat::kID_Ignore});
+    OpenWindow(Options());
+    Click(L"btn_install");
+    ASSERT_TRUE(PumpUntil([this] { return BoxCount() == 1 && m_window->CurrentState() == kWindow_Init; }));
+    EXPECT_EQ(Boxes()[0].flags, 0x32u);
+    EXPECT_FALSE(Visible(L"btn_start"));
+    EXPECT_TRUE(LogHasInOrder({"UpdateWindowSate:kWindow_Installing", "UpdateWindowSate:kWindow_Downloading",
+                               "UpdateWindowSate:kWindow_Init"}));
+    for (const std::string& message : LogMessages())
+        EXPECT_EQ(message.find("InstallExeFinish"), std::string::npos);
+    // Timer 12 is gone: the clock moving on reads no progress file.
+    m_dir.WriteFile("opt/valtrix_down/setup-1/temp.progress", "80");
+    Advance(3000);
+    EXPECT_EQ(BarValue(), 0);
+}
+
+TEST_F(InstallRunTest, DigestMismatchDeletesTheDownloadAndOffersTheFailureBox)
+{
+    ConfigOptions options = Options();
+    options.downloadDigest = std::string(64, 'a');
+    OpenWindow(options);
+    Click(L"btn_install");
+    ASSERT_TRUE(PumpUntil([this] { return !plat::IsWindow(m_window->GetHWND()); }));
+    ASSERT_EQ(BoxCount(), 1u);
+    EXPECT_EQ(Boxes()[0].flags, 0x32u);
+    EXPECT_FALSE(fs::exists(m_fake + "/args"));
+    EXPECT_FALSE(fs::exists(m_window->InstallerFile()));
+    bool logged = false;
+    for (const std::string& message : LogMessages())
+        logged = logged ||
+                 (message.rfind("ERR:", 0) == 0 && message.find(std::string(64, 'a')) != std::string::npos);
+    EXPECT_TRUE(logged);
+}
+
+TEST_F(InstallRunTest, MatchingDigestInstalls)
+{
+    ConfigOptions options = Options();
+    sktest::TempDir copy;
+    copy.WriteFile("installer", FakeInstallerScript(m_fake));
+    options.downloadDigest = Narrow(FileSha256(copy.WChild("installer")));
+    OpenWindow(options);
+    InstallUntilInstallerRuns();
+}
+
+// ---- Download failures -----------------------------------------------------------------------------
+
+TEST_F(InstallRunTest, DownloadFailureAbortClosesWithoutAsking)
+{
+    ConfigOptions options = Options();
+    options.downloadUrl = DownloadUrl() + ".missing";
+    AnswerBoxes({plat::kID_Abort});
+    OpenWindow(options);
+    Click(L"btn_install");
+    ASSERT_TRUE(PumpUntil([this] { return !plat::IsWindow(m_window->GetHWND()); }));
+    ASSERT_EQ(BoxCount(), 1u);
+    EXPECT_EQ(Boxes()[0].text, L"Network error. Please check your network settings.\n\nClick Abort to cancel "
+                               L"installation, Retry to try again, or Ignore to download via browser.");
+    EXPECT_EQ(Boxes()[0].flags, 0x32u);
+}
+
+TEST_F(InstallRunTest, DownloadFailureIgnoreOpensTheUrlAndReturnsToTheFirstScreen)
+{
+    ConfigOptions options = Options();
+    options.downloadUrl = DownloadUrl() + ".missing";
+    AnswerBoxes({plat::kID_Ignore});
+    OpenWindow(options);
+    Click(L"btn_install");
+    ASSERT_TRUE(PumpUntil([this] { return m_window->CurrentState() == kWindow_Init && BoxCount() == 1; }));
+    ASSERT_EQ(ShellRequests().size(), 1u);
+    EXPECT_EQ(ShellRequests()[0].kind, plat::ShellRequest::kOpen);
+    EXPECT_EQ(Narrow(ShellRequests()[0].target), options.downloadUrl);
+    EXPECT_EQ(BarValue(), 0);
+    EXPECT_EQ(Text(L"label_progress"), L"0 %");
+    EXPECT_EQ(DownloadMark(), 0);
+    EXPECT_TRUE(plat::IsWindow(m_window->GetHWND()));
+}
+
+TEST_F(InstallerWindowTest, DownloadFailureRetryKeepsTheBarFromMovingBack)
+{
+    sktest::FaultServer server;
+    ASSERT_TRUE(server.StartPlain());
+    server.SetBody(sktest::FaultServer::PatternBytes(1 << 20));
+    server.SetResetAfter(100000);
+    ConfigOptions options;
+    options.downloadUrl = "http://127.0.0.1:" + std::to_string(server.Port()) + "/setup.exe";
+    AnswerBoxes({plat::kID_Retry, plat::kID_Abort});
+    OpenWindow(options);
+    Click(L"btn_install");
+
+    int highest = 0;
+    bool movedBack = false;
+    size_t requestsAtFirstBox = 0;
+    const bool closed = PumpUntil([&] {
+        if (plat::test::SleepingThreads() > 0)
+            plat::test::AdvanceClock(2000);
+        if (plat::IsWindow(m_window->GetHWND())) {
+            const int value = BarValue();
+            movedBack = movedBack || value < highest;
+            highest = std::max(highest, value);
+        }
+        if (BoxCount() == 1 && requestsAtFirstBox == 0)
+            requestsAtFirstBox = server.RequestCount();
+        return !plat::IsWindow(m_window->GetHWND());
+    });
+    ASSERT_TRUE(closed);
+    EXPECT_EQ(BoxCount(), 2u);
+    EXPECT_FALSE(movedBack);
+    EXPECT_GT(highest, 0);
+    EXPECT_GT(server.RequestCount(), requestsAtFirstBox);
+    server.Stop();
+}
+
+// ---- Close questions ---------------------------------------------------------------------------------
+
+TEST_F(InstallRunTest, CloseOnTheFirstScreenAsksAndNoKeepsTheWindowYesClosesIt)
+{
+    AnswerBoxes({plat::kID_No, plat::kID_Yes});
+    OpenWindow(Options());
+    Click(L"closebtn");
+    ASSERT_EQ(BoxCount(), 1u);
+    EXPECT_EQ(Boxes()[0].text, L"Are you sure you want to quit?");
+    EXPECT_EQ(Boxes()[0].flags, 0x24u);
+    EXPECT_TRUE(plat::IsWindow(m_window->GetHWND()));
+    plat::test::RequestClose(m_window->GetHWND());
+    ASSERT_TRUE(PumpUntil([this] { return !plat::IsWindow(m_window->GetHWND()); }));
+    EXPECT_EQ(BoxCount(), 2u);
+}
+
+TEST_F(InstallerWindowTest, CloseWhileDownloadingAsksTheInProgressQuestion)
+{
+    sktest::FaultServer server;
+    ASSERT_TRUE(server.StartPlain());
+    server.SetStall(sktest::FaultServer::Stall::kBeforeAnswer);
+    ConfigOptions options;
+    options.downloadUrl = "http://127.0.0.1:" + std::to_string(server.Port()) + "/setup.exe";
+    AnswerBoxes({plat::kID_No, plat::kID_Yes});
+    OpenWindow(options);
+    Click(L"btn_install");
+    EXPECT_EQ(m_window->CurrentState(), kWindow_Downloading);
+    Click(L"closebtn");
+    ASSERT_EQ(BoxCount(), 1u);
+    EXPECT_EQ(Boxes()[0].text, L"Installation is in progress. Are you sure you want to quit?");
+    EXPECT_TRUE(plat::IsWindow(m_window->GetHWND()));
+    Click(L"closebtn");
+    ASSERT_TRUE(PumpUntil([this] { return !plat::IsWindow(m_window->GetHWND()); }));
+    server.ReleaseStall();
+    server.Stop();
+}
+
+TEST_F(InstallRunTest, CloseWhileInstallingAsksTheInProgressQuestionAndOnTheFinishScreenClosesAtOnce)
+{
+    AnswerBoxes({plat::kID_No});
+    OpenWindow(Options());
+    InstallUntilInstallerRuns();
+    Click(L"closebtn");
+    ASSERT_EQ(BoxCount(), 1u);
+    EXPECT_EQ(Boxes()[0].text, L"Installation is in progress. Are you sure you want to quit?");
+    LetInstallerEnd();
+    ASSERT_TRUE(PumpUntil([this] { return m_window->CurrentState() == kWindow_Finish; }));
+    Click(L"closebtn");
+    ASSERT_TRUE(PumpUntil([this] { return !plat::IsWindow(m_window->GetHWND()); }));
+    EXPECT_EQ(BoxCount(), 1u);
+}
+
+TEST_F(InstallRunTest, HideMinimisesTheWindowAndTheFlowGoesOn)
+{
+    OpenWindow(Options());
+    Click(L"btn_install");
+    ASSERT_TRUE(PumpUntil([this] { return Visible(L"btn_hide"); }));
+    Click(L"btn_hide");
+    EXPECT_TRUE(plat::IsIconic(m_window->GetHWND()));
+    ASSERT_TRUE(PumpUntil([this] { return fs::exists(m_fake + "/args"); }));
+}
+
+// ---- Usage hits -------------------------------------------------------------------------------------
+
+TEST_F(InstallRunTest, TheThreeUsageHitsReachTheCollectionHost)
+{
+    sktest::FaultServer collector;
+    ASSERT_TRUE(collector.StartPlain());
+    ConfigOptions options = Options();
+    options.analyticsHost = "127.0.0.1:" + std::to_string(collector.Port());
+    OpenWindow(options);
+    InstallUntilInstallerRuns();
+    LetInstallerEnd();
+    ASSERT_TRUE(PumpUntil([this] { return m_window->CurrentState() == kWindow_Finish; }));
+    ASSERT_TRUE(PumpUntil([&] { return collector.RequestCount() >= 3; }));
+    std::vector<std::string> lines;
+    for (const sktest::RecordedRequest& request : collector.Requests())
+        lines.push_back(request.RequestLine());
+    for (const char* event : {"Downloader_Start_Install", "Downloader_Installed", "Installed_Succeed"}) {
+        bool seen = false;
+        for (const std::string& line : lines)
+            seen = seen || (line.rfind("HEAD ", 0) == 0 && line.find(event) != std::string::npos);
+        EXPECT_TRUE(seen) << event;
+    }
+    collector.Stop();
+}
+
+// ---- Right to left -------------------------------------------------------------------------------------
+
+TEST_F(InstallRunTest, ArabicUsesTheMirroredSkinAndTheMirroredBarValue)
+{
+    OpenWindow(Options(), "ar");
+    EXPECT_TRUE(m_window->Languages().IsRightToLeft());
+    ASSERT_NE(Find(L"edit_path"), nullptr);
+    EXPECT_EQ(Find(L"edit_path")->GetFixedWidth(), 370);
+    InstallUntilInstallerRuns();
+    m_dir.WriteFile("opt/valtrix_down/setup-1/temp.progress", "40");
+    Advance(1500);
+    EXPECT_EQ(BarValue(), 30);
+    EXPECT_EQ(Text(L"label_progress"), L"70 %");
+    AnswerBoxes({plat::kID_No});
+    Click(L"closebtn");
+    ASSERT_EQ(BoxCount(), 1u);
+    EXPECT_EQ(Boxes()[0].flags, 0x190024u);
+}
+
+} // namespace
+} // namespace installertest
