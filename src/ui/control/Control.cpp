@@ -870,6 +870,9 @@ void CControlUI::PaintBorder(PaintDC dc)
     if (size.left <= 0 || (m_borderColor == 0 && m_focusBorderColor == 0))
         return;
     const ColorUI chosen = IsFocused() && m_focusBorderColor != 0 ? m_focusBorderColor : m_borderColor;
+    // A border shown only while focused is absent otherwise, not black.
+    if (chosen == 0)
+        return;
     const ColorUI color = GetAdjustedColor(chosen);
     const RectUI& item = m_itemRect;
 
@@ -882,19 +885,21 @@ void CControlUI::PaintBorder(PaintDC dc)
         CDrawEngine::DrawRectOutline(dc, item, size.left, color, m_borderStyle);
         return;
     }
-    const int x = item.left + size.left / 2;
+    // Each side's pen band lies inside the item: a line of width w at p covers p - (w - 1) / 2 onwards,
+    // and the right and bottom edges are exclusive.
+    const int x = item.left + (size.left - 1) / 2;
     CDrawEngine::DrawLine(dc, {x, item.top, x, item.bottom}, size.left, color, m_borderStyle);
     if (size.top > 0) {
-        const int y = item.top + size.top / 2;
+        const int y = item.top + (size.top - 1) / 2;
         CDrawEngine::DrawLine(dc, {item.left + size.left, y, item.right - size.right, y}, size.top, color,
                               m_borderStyle);
     }
     if (size.right > 0) {
-        const int xr = item.right - size.right / 2;
+        const int xr = item.right - 1 - size.right / 2;
         CDrawEngine::DrawLine(dc, {xr, item.top, xr, item.bottom}, size.right, color, m_borderStyle);
     }
     if (size.bottom > 0) {
-        const int y = item.bottom - size.bottom / 2;
+        const int y = item.bottom - 1 - size.bottom / 2;
         CDrawEngine::DrawLine(dc, {item.left + size.left, y, item.right - size.right, y}, size.bottom, color,
                               m_borderStyle);
     }
