@@ -592,7 +592,11 @@ RectUI CEditWnd::WindowRect() const
     plat::Rect rect;
     if (GetHWND() == nullptr || !plat::GetWindowRect(GetHWND(), rect))
         return {};
-    return FromPlatRect(rect);
+    // The window rectangle is in screen coordinates; the owner paints in the host's client ones.
+    plat::Point topLeft{rect.left, rect.top};
+    if (!plat::ScreenToClient(HostWindow(), topLeft))
+        return {};
+    return RectUI{topLeft.x, topLeft.y, topLeft.x + rect.Width(), topLeft.y + rect.Height()};
 }
 
 std::wstring CEditWnd::DisplayText() const
