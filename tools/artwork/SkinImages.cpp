@@ -5,6 +5,12 @@
 #include <algorithm>
 #include <memory>
 
+// fontconfig keeps its parsed configuration for the life of the process on purpose.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
 namespace artwork {
 
 using namespace colors;
