@@ -52,6 +52,7 @@ constexpr Artwork kArtworks[] = {
     {"skin", "img/hide-ho.png", 90, 32, artwork::DrawSecondaryHot},
     {"skin", "img/progress.png", 254, 99, artwork::DrawProgressFill},
     {"skin", "img/progress_rtl.png", 254, 99, artwork::DrawProgressTrack},
+    {"icon", "valtrix.png", 256, 256, artwork::DrawAppIcon},
 };
 
 int Usage()

@@ -238,6 +238,11 @@ void Chevron(cairo_t* cr, std::initializer_list<std::pair<double, double>> point
 
 } // namespace
 
+void DrawAppIcon(const CCanvas& canvas)
+{
+    Emblem(canvas, {16, 12, 224, 224}, true);
+}
+
 void DrawTitleLogo(const CCanvas& canvas)
 {
     cairo_t* cr = canvas.Cr();

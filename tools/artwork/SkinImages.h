@@ -24,5 +24,7 @@ void DrawSecondaryNormal(const CCanvas& canvas); // img/browse-*.png and img/hid
 void DrawSecondaryHot(const CCanvas& canvas);
 void DrawProgressFill(const CCanvas& canvas); // 254 x 99, squeezed into a 6-pixel bar
 void DrawProgressTrack(const CCanvas& canvas);
+// The program icon of a branded setup program: the emblem alone, 256 x 256.
+void DrawAppIcon(const CCanvas& canvas);
 
 } // namespace artwork
