@@ -247,7 +247,7 @@ CControlUI* CContainerUI::FindControl(FindControlProc proc, void* data, uint32_t
         return nullptr;
     if ((flags & FindEnabled) != 0 && !IsEnabled())
         return nullptr;
-    if (hitTest && !m_itemRect.Contains(HitPoint(data)))
+    if (hitTest && (data == nullptr || !m_itemRect.Contains(HitPoint(data))))
         return nullptr;
     if ((flags & FindUpdateTest) != 0 && proc(this, data) != nullptr)
         return nullptr;
