@@ -182,6 +182,8 @@ void CEditUI::ProcessEvent(ControlEvent& event)
         break;
     case EventKillFocus:
         ++m_killFocusCount;
+        if (m_window != nullptr)
+            m_window->CloseUnlessFocused();
         if (IsEnabled())
             Invalidate();
         break;
@@ -194,7 +196,12 @@ void CEditUI::ProcessEvent(ControlEvent& event)
             m_manager->ReleaseMouse();
         if (IsFocused() && m_window == nullptr) {
             OpenEditWindow();
-        } else if (m_window != nullptr && !m_autoSelAll) {
+            return;
+        }
+        if (m_window == nullptr)
+            return;
+        m_window->TakeFocusBack();
+        if (m_window != nullptr && !m_autoSelAll) {
             m_window->SetSel(-1, 0);
             const int x = event.mousePoint.x - m_itemRect.left - m_textPadding.left;
             const int y = event.mousePoint.y - m_itemRect.top - m_textPadding.top;

@@ -19,6 +19,9 @@ constexpr ColorUI kGrayTextColor = 0xFF6D6D6D;
 constexpr ColorUI kHighlightColor = 0xFF0078D7;
 constexpr ColorUI kHighlightTextColor = 0xFFFFFFFF;
 
+// Posted to itself after lending the keyboard to the skinned window: closes unless it came back.
+constexpr plat::Uint kWM_CheckFocus = plat::kWM_User + 0x101;
+
 constexpr unsigned kKeyA = plat::kVK_A;
 constexpr unsigned kKeyC = plat::kVK_A + 2;
 constexpr unsigned kKeyV = plat::kVK_A + 21;
@@ -322,6 +325,9 @@ plat::LResult CEditWnd::OnMessage(plat::Uint message, plat::WParam wParam, plat:
     case plat::kWM_KillFocus:
         HandleKillFocus(wParam);
         return 0;
+    case kWM_CheckFocus:
+        CloseUnlessFocused();
+        return 0;
     default:
         break;
     }
@@ -456,8 +462,47 @@ void CEditWnd::HandleSetFocus()
     Update();
 }
 
+bool CEditWnd::PointerOverOwner() const
+{
+    plat::Point point;
+    if (m_owner == nullptr || !plat::GetCursorPos(point) || !plat::ScreenToClient(HostWindow(), point))
+        return false;
+    return m_owner->GetRect().Contains(PointUI{point.x, point.y});
+}
+
+void CEditWnd::TakeFocusBack()
+{
+    if (!m_focusLent)
+        return;
+    m_focusLent = false;
+    plat::SetFocus(GetHWND());
+}
+
+void CEditWnd::CloseUnlessFocused()
+{
+    m_focusLent = false;
+    const plat::WindowHandle window = GetHWND();
+    if (window == nullptr || plat::GetFocus() == window)
+        return;
+    CloseForFocusLoss(reinterpret_cast<plat::WParam>(plat::GetFocus()));
+}
+
 void CEditWnd::HandleKillFocus(plat::WParam wParam)
 {
+    const plat::WindowHandle gaining = reinterpret_cast<plat::WindowHandle>(wParam);
+    // Every press makes the skinned window take the keyboard, a press on the field too: the field's
+    // press handling gives it back, and a check closes the editor if nothing does.
+    if (!m_focusLent && gaining != nullptr && gaining == HostWindow() && PointerOverOwner()) {
+        m_focusLent = true;
+        plat::PostMessage(GetHWND(), kWM_CheckFocus, 0, 0);
+        return;
+    }
+    CloseForFocusLoss(wParam);
+}
+
+void CEditWnd::CloseForFocusLoss(plat::WParam wParam)
+{
+    m_focusLent = false;
     if (m_caretCreated) {
         plat::DestroyCaret();
         m_caretCreated = false;

@@ -101,6 +101,11 @@ public:
     void Reposition();
     // The owner no longer exists; the window closes without calling it.
     void DetachOwner() { m_owner = nullptr; }
+    // A press on the field itself made the skinned window take the keyboard; the editor takes it
+    // back instead of closing.
+    void TakeFocusBack();
+    // Closes the editor when the keyboard focus is elsewhere.
+    void CloseUnlessFocused();
     CEditUI* GetOwner() const { return m_owner; }
 
     const wchar_t* ClassName() const override { return L"EditWnd"; }
@@ -157,14 +162,18 @@ private:
     int TextOriginX(int textWidth) const;
     int IndexAtPoint(int x) const;
 
+    // The mouse pointer lies over the owner (a press on it is what moved the focus).
+    bool PointerOverOwner() const;
     bool HandleKeyDown(unsigned key);
     void HandleChar(wchar_t ch);
     void HandleComposition();
     void HandleButtonDown(plat::WParam wParam, plat::LParam lParam);
     void HandleMouseMove(plat::LParam lParam);
     void HandleSetFocus();
-    // The loss of the keyboard focus ends the editing; false once the object is gone.
+    // The loss of the keyboard focus ends the editing, unless a press on the field caused it.
     void HandleKillFocus(plat::WParam wParam);
+    // Destroys the window (and so the object); the skinned window learns of the loss first.
+    void CloseForFocusLoss(plat::WParam wParam);
 
     void Copy();
     void Cut();
@@ -189,6 +198,8 @@ private:
     uint32_t m_styles = 0;
     bool m_modified = false;
     bool m_dragging = false;
+    // The skinned window holds the keyboard for a moment, for a press on this very field.
+    bool m_focusLent = false;
     int m_marginLeft = 0;
     int m_marginRight = 0;
     int m_scroll = 0;
