@@ -15,7 +15,7 @@ using namespace ctltest;
 
 // A 200 x 100 window with a button at (10,10)-(90,40) and a check box at (110,10)-(130,40), both with
 // one-colour images.
-class WindowInputTest : public testing::Test
+class ControlInputTest : public testing::Test
 {
 protected:
     void SetUp() override
@@ -112,7 +112,7 @@ protected:
     CNotifyLog m_log;
 };
 
-TEST_F(WindowInputTest, HoverPressAndReleaseOverAButtonShowTheirImagesAndClick)
+TEST_F(ControlInputTest, HoverPressAndReleaseOverAButtonShowTheirImagesAndClick)
 {
     EXPECT_EQ(Shown(50, 25), kGrey);
     Move(50, 25);
@@ -126,7 +126,7 @@ TEST_F(WindowInputTest, HoverPressAndReleaseOverAButtonShowTheirImagesAndClick)
     EXPECT_EQ(Shown(50, 25), kGrey);
 }
 
-TEST_F(WindowInputTest, ReleasingOutsideAPressedButtonSendsNoClick)
+TEST_F(ControlInputTest, ReleasingOutsideAPressedButtonSendsNoClick)
 {
     Move(50, 25);
     Button(true, 50, 25);
@@ -140,7 +140,7 @@ TEST_F(WindowInputTest, ReleasingOutsideAPressedButtonSendsNoClick)
     EXPECT_EQ(m_button->GetButtonState() & (StatePushed | StateCaptured), 0u);
 }
 
-TEST_F(WindowInputTest, SpaceAndReturnClickTheFocusedButton)
+TEST_F(ControlInputTest, SpaceAndReturnClickTheFocusedButton)
 {
     m_host->manager.SetFocusedControl(m_button);
     Pump();
@@ -150,7 +150,7 @@ TEST_F(WindowInputTest, SpaceAndReturnClickTheFocusedButton)
     EXPECT_EQ(m_log.Types(), (std::vector<std::wstring>{L"click", L"click"}));
 }
 
-TEST_F(WindowInputTest, DisabledButtonIgnoresHoverAndPressesAndShowsItsDisabledImage)
+TEST_F(ControlInputTest, DisabledButtonIgnoresHoverAndPressesAndShowsItsDisabledImage)
 {
     m_button->SetEnabled(false);
     Move(50, 25);
@@ -160,7 +160,7 @@ TEST_F(WindowInputTest, DisabledButtonIgnoresHoverAndPressesAndShowsItsDisabledI
     EXPECT_TRUE(m_log.Types().empty());
 }
 
-TEST_F(WindowInputTest, ClickingTheCheckBoxSendsClickThenSelectChangedAndShowsTheTick)
+TEST_F(ControlInputTest, ClickingTheCheckBoxSendsClickThenSelectChangedAndShowsTheTick)
 {
     EXPECT_EQ(Shown(117, 25), kBlack);
     Move(120, 25);
