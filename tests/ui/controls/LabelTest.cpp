@@ -55,6 +55,19 @@ TEST_F(LabelTest, TextAndFixedWidthChangesRefreshTheCachedMeasurement)
     EXPECT_EQ(label.MeasureSize({500, 500}), (SizeUI{wide, 30}));
 }
 
+TEST_F(LabelTest, SwitchingMarkupOnRemeasuresWithoutTheTags)
+{
+    CLabelUI label;
+    Place(label, {0, 0, 200, 32});
+    label.SetText(L"{b}Bold{/b}");
+    const int asText = label.MeasureSize({500, 500}).cx;
+    EXPECT_EQ(asText, TextExtent(L"{b}Bold{/b}").cx);
+    label.SetAttribute(L"showhtml", L"true");
+    const int asMarkup = label.MeasureSize({500, 500}).cx;
+    EXPECT_LT(asMarkup, asText);
+    EXPECT_GT(asMarkup, TextExtent(L"Bold").cx - 1);
+}
+
 TEST_F(LabelTest, MultiLineLabelWrapsInTheAvailableWidthAndRemeasuresWhenItChanges)
 {
     CLabelUI label;
