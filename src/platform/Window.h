@@ -494,6 +494,9 @@ int SetCursor(int cursorId);
 int GetCursor();
 // The last known mouse position in screen coordinates.
 bool GetCursorPos(Point& point);
+// The visible top-level window under a point of the screen; at the cursor's own position, the window
+// the display last saw the mouse in (null once the mouse has left for the desktop).
+WindowHandle WindowFromPoint(const Point& screen);
 
 // Bit 15 set (a negative value) while the key or mouse button is down.
 int16_t GetKeyState(unsigned virtualKey);

@@ -431,6 +431,25 @@ bool GetCursorPos(Point& point)
     return true;
 }
 
+WindowHandle WindowFromPoint(const Point& screen)
+{
+    const InputState& input = Input();
+    if (screen.x == input.cursorScreen.x && screen.y == input.cursorScreen.y)
+        return IsWindow(input.mouseWindow) ? input.mouseWindow : nullptr;
+    const auto queue = UiQueue();
+    if (!queue)
+        return nullptr;
+    const auto windows = WindowsOfQueue(queue.get());
+    // Later windows lie above earlier ones.
+    for (auto it = windows.rbegin(); it != windows.rend(); ++it) {
+        const auto& record = *it;
+        if (record->sdl && record->visible && !record->minimized && !record->destroying &&
+            InClient(record->handle, screen))
+            return record->handle;
+    }
+    return nullptr;
+}
+
 int16_t GetKeyState(unsigned virtualKey)
 {
     return Input().keys[virtualKey & 0xFF] ? static_cast<int16_t>(0x8000) : 0;

@@ -184,7 +184,10 @@ bool CWindowManagerUI::SetRootControl(CControlUI* root)
     m_firstLayout = true;
     m_updateNeeded = true;
     m_focusNeeded = true;
-    return AdoptControls(root, nullptr);
+    const bool adopted = AdoptControls(root, nullptr);
+    // A window already on screen would go on showing the old tree until something else repaints it.
+    InvalidateAll();
+    return adopted;
 }
 
 bool CWindowManagerUI::AdoptControls(CControlUI* control, CControlUI* parent)
@@ -541,8 +544,8 @@ bool CWindowManagerUI::PreFilterMessage(plat::Uint message, plat::WParam wParam,
             return false;
         ShortcutSearch search;
         search.ch = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(wParam)));
-        CControlUI* target =
-            m_root->FindControl(ShortcutTarget, &search, FindEnabled | FindTopFirst | FindMeFirst);
+        // In tree order, so that a label hands its shortcut to the control that follows it.
+        CControlUI* target = m_root->FindControl(ShortcutTarget, &search, FindEnabled | FindMeFirst);
         if (!target)
             return false;
         target->SetFocus();

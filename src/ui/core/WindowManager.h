@@ -223,6 +223,8 @@ public:
     bool IsMouseCaptured() const { return m_mouseCaptured; }
 
     CControlUI* HoverControl() const { return m_hover; }
+    // Null until a tooltip has been shown.
+    plat::WindowHandle TooltipWindow() const { return m_tooltipWindow; }
     CControlUI* PressedControl() const { return m_pressed; }
 
     // ---- Timers ---------------------------------------------------------------------------------

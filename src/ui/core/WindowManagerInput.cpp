@@ -517,10 +517,7 @@ void CWindowManagerUI::OnMouseLeave()
         return;
     plat::Point cursor;
     plat::GetCursorPos(cursor);
-    plat::Rect windowRect;
-    plat::GetWindowRect(m_window, windowRect);
-    const bool overWindow = cursor.x >= windowRect.left && cursor.x < windowRect.right &&
-                            cursor.y >= windowRect.top && cursor.y < windowRect.bottom;
+    const bool overWindow = plat::WindowFromPoint(cursor) == m_window;
     bool inClient = false;
     if (!plat::IsIconic(m_window) && plat::GetActiveWindow() == m_window && overWindow)
         inClient = plat::SendMessage(m_window, plat::kWM_NcHitTest, 0, PointToLParam({cursor.x, cursor.y})) ==

@@ -17,11 +17,13 @@ constexpr plat::LParam kPrintNonClient = 0x02;
 // The outline of every painted rectangle while showdirty is on.
 const plat::Pen kDirtyPen{plat::kPS_Solid, 1, 0xDC0000, false};
 
+// Answering the control stops the search below it: its own layout places its children.
 CControlUI* CollectUpdateNeeded(CControlUI* control, void* data)
 {
-    if (control->IsUpdateNeeded())
-        static_cast<std::vector<CControlUI*>*>(data)->push_back(control);
-    return nullptr;
+    if (!control->IsUpdateNeeded())
+        return nullptr;
+    static_cast<std::vector<CControlUI*>*>(data)->push_back(control);
+    return control;
 }
 
 plat::Rect ToPlat(const RectUI& r)
@@ -253,11 +255,12 @@ void CWindowManagerUI::PaintPass()
     RectUI paintRect;
     if (!FindPaintRect(paintRect))
         return;
-    if (m_focusNeeded)
-        FocusNextTabControl(true);
     m_painting = true;
     if (!LayoutPass())
         return;
+    // After the layout, so the first tab stop is found in the laid-out tree within this pass.
+    if (m_focusNeeded)
+        FocusNextTabControl(true);
     // The layout or a notification may have replaced or released the tree.
     if (!m_root) {
         m_painting = false;
