@@ -118,8 +118,13 @@ std::string FakeInstallerScript(const std::string& folder)
 
 std::string RecordMessage(const std::string& record)
 {
+    // Records written with their position start "[file:line][function] ".
+    const size_t between = record.find("][");
     const size_t end = record.find("] ");
-    return end == std::string::npos ? record : record.substr(end + 2);
+    if (record.empty() || record[0] != '[' || between == std::string::npos || end == std::string::npos ||
+        end < between || record.find(':') > between)
+        return record;
+    return record.substr(end + 2);
 }
 
 void InstallerWindowTest::SetUp()

@@ -39,7 +39,7 @@ bool PackSetupProgram(const sktest::TempDir& dir, const ConfigOptions& options, 
 // <folder>/args, waits until <folder>/go exists and exits with 3.
 std::string FakeInstallerScript(const std::string& folder);
 
-// The message part of a log record, after its "[file:line][function] " prefix.
+// The message part of a log record, without a "[file:line][function] " prefix.
 std::string RecordMessage(const std::string& record);
 
 struct BoxSeen

@@ -427,11 +427,12 @@ TEST_F(InstallerWindowTest, CloseWhileDownloadingAsksTheInProgressQuestion)
     OpenWindow(options);
     Click(L"btn_install");
     EXPECT_EQ(m_window->CurrentState(), kWindow_Downloading);
-    Click(L"closebtn");
-    ASSERT_EQ(BoxCount(), 1u);
+    // The progress page has no close button: the desktop's close request (Alt+F4) it is.
+    plat::test::RequestClose(m_window->GetHWND());
+    ASSERT_TRUE(PumpUntil([this] { return BoxCount() == 1; }));
     EXPECT_EQ(Boxes()[0].text, L"Installation is in progress. Are you sure you want to quit?");
     EXPECT_TRUE(plat::IsWindow(m_window->GetHWND()));
-    Click(L"closebtn");
+    plat::test::RequestClose(m_window->GetHWND());
     ASSERT_TRUE(PumpUntil([this] { return !plat::IsWindow(m_window->GetHWND()); }));
     server.ReleaseStall();
     server.Stop();
@@ -442,9 +443,10 @@ TEST_F(InstallRunTest, CloseWhileInstallingAsksTheInProgressQuestionAndOnTheFini
     AnswerBoxes({plat::kID_No});
     OpenWindow(Options());
     InstallUntilInstallerRuns();
-    Click(L"closebtn");
-    ASSERT_EQ(BoxCount(), 1u);
+    plat::test::RequestClose(m_window->GetHWND());
+    ASSERT_TRUE(PumpUntil([this] { return BoxCount() == 1; }));
     EXPECT_EQ(Boxes()[0].text, L"Installation is in progress. Are you sure you want to quit?");
+    EXPECT_TRUE(plat::IsWindow(m_window->GetHWND()));
     LetInstallerEnd();
     ASSERT_TRUE(PumpUntil([this] { return m_window->CurrentState() == kWindow_Finish; }));
     Click(L"closebtn");
@@ -501,8 +503,8 @@ TEST_F(InstallRunTest, ArabicUsesTheMirroredSkinAndTheMirroredBarValue)
     EXPECT_EQ(BarValue(), 30);
     EXPECT_EQ(Text(L"label_progress"), L"70 %");
     AnswerBoxes({plat::kID_No});
-    Click(L"closebtn");
-    ASSERT_EQ(BoxCount(), 1u);
+    plat::test::RequestClose(m_window->GetHWND());
+    ASSERT_TRUE(PumpUntil([this] { return BoxCount() == 1; }));
     EXPECT_EQ(Boxes()[0].flags, 0x190024u);
 }
 
