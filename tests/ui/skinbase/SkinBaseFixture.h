@@ -29,6 +29,19 @@ public:
     plat::ResourceId SkinResourceId() const override { return plat::ResourceId(uint16_t{104}); }
     void OnSkinReady() override { ++skinReadyCalls; }
 
+    // Posting this makes the window post itself a WM_CLOSE with kFallbackCloseCode once it is handled.
+    static constexpr plat::Uint kPostFallbackClose = plat::kWM_User + 77;
+    static constexpr plat::WParam kFallbackCloseCode = 99;
+
+    plat::LResult OnOtherMessage(plat::Uint message, plat::WParam wParam, plat::LParam lParam,
+                                 bool& handled) override
+    {
+        if (message != kPostFallbackClose)
+            return CSkinWindowBase::OnOtherMessage(message, wParam, lParam, handled);
+        PostMsg(plat::kWM_Close, kFallbackCloseCode);
+        return 0;
+    }
+
     // A hidden pop-up of 650 x 360 at the origin.
     plat::WindowHandle Create(int width = 650, int height = 360)
     {

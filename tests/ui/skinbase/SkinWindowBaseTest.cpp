@@ -150,6 +150,35 @@ TEST_F(SkinWindowBaseTest, EscapeClosesTheWindowWithOneWhileEnterDoesNothing)
     EXPECT_EQ(TakeCloses(window.GetHWND()), std::vector<plat::WParam>{1});
 }
 
+struct ModalKeyCase
+{
+    unsigned key;
+    plat::WParam loopResult;
+};
+
+class ModalKeyTest : public SkinWindowBaseTest, public ::testing::WithParamInterface<ModalKeyCase>
+{
+};
+
+TEST_P(ModalKeyTest, EscapeTypedIntoTheWindowEndsItsModalLoopWithOneAndEnterDoesNot)
+{
+    CTestSkinWnd window(kChromeSkin);
+    ASSERT_NE(window.Create(), nullptr);
+    plat::ShowWindow(window.GetHWND(), plat::kSW_ShowNormal);
+    plat::SetFocus(window.GetHWND());
+
+    plat::test::InjectKey(GetParam().key, true);
+    plat::test::InjectKey(GetParam().key, false);
+    // Behind the keys, so the loop ends with 99 only when the key closed nothing.
+    window.PostMsg(CTestSkinWnd::kPostFallbackClose);
+
+    EXPECT_EQ(window.RunModal(), GetParam().loopResult);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, ModalKeyTest,
+                         ::testing::Values(ModalKeyCase{plat::kVK_Escape, 1},
+                                           ModalKeyCase{plat::kVK_Return, CTestSkinWnd::kFallbackCloseCode}));
+
 TEST_F(SkinWindowBaseTest, DefaultKeyFilterLeavesKeysUnclaimed)
 {
     CTestSkinWnd window(kChromeSkin);
