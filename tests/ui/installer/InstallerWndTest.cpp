@@ -11,6 +11,7 @@
 #include "support/FaultServer.h"
 #include "support/NginxServer.h"
 #include "ui/control/Control.h"
+#include "ui/control/Edit.h"
 
 namespace fs = std::filesystem;
 
@@ -159,6 +160,33 @@ TEST_F(InstallRunTest, FolderChosenInTheBrowserIsStoredWithATrailingSeparatorOnI
     EXPECT_EQ(args[3], "/path=" + m_dir.Child("Apps") + "/");
 }
 
+TEST_F(InstallRunTest, ClickingIntoThePathFieldOpensTheBrowserAndLeavesTheFocusOnBrowse)
+{
+    OpenWindow(Options());
+    fs::create_directories(m_dir.Child("Apps"));
+    SetFolderChoice(plat::kFolderBrowser_Chosen, m_dir.WChild("Apps"));
+    Click(L"chk_fold");
+    auto* edit = static_cast<SkinUI::CEditUI*>(Find(L"edit_path")->FindInterface(L"Edit"));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_TRUE(edit->IsReadOnly());
+    Click(L"edit_path");
+    EXPECT_EQ(Text(L"edit_path"), m_dir.WChild("Apps"));
+    ASSERT_NE(m_window->Manager().FocusedControl(), nullptr);
+    EXPECT_EQ(std::wstring(m_window->Manager().FocusedControl()->GetName().GetData()), L"btn_browse");
+}
+
+TEST_F(InstallRunTest, WithoutAFolderBrowserThePathFieldCanBeTypedInto)
+{
+    OpenWindow(Options());
+    SetFolderChoice(plat::kFolderBrowser_Unavailable, L"");
+    Click(L"chk_fold");
+    Click(L"btn_browse");
+    auto* edit = static_cast<SkinUI::CEditUI*>(Find(L"edit_path")->FindInterface(L"Edit"));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_FALSE(edit->IsReadOnly());
+    EXPECT_EQ(Text(L"edit_path"), ProgramFiles());
+}
+
 TEST_F(InstallRunTest, NotEnoughSpaceShowsThreeTimesTheSizeAndGoesBackToTheFirstScreen)
 {
     ServeInstaller(std::string(3 << 20, 'x'));
@@ -226,6 +254,24 @@ TEST_F(InstallRunTest, FullRunFollowsTheProgressFileShowsFinishAndStartNowStarts
     EXPECT_EQ(ShellRequests()[1].kind, plat::ShellRequest::kExecute);
     EXPECT_EQ(ShellRequests()[1].target, ProgramFiles() + L"Valtrix/Valtrix Norvane/Norvane.exe");
     EXPECT_EQ(BoxCount(), 0u);
+}
+
+TEST_F(InstallRunTest, BannersRotateEveryFiveSecondsAndStartOverAfterTheLastOne)
+{
+    OpenWindow(Options());
+    InstallUntilInstallerRuns();
+    auto banner = [this] {
+        const std::wstring image = Find(L"banner")->GetBkImage().GetData();
+        const size_t slash = image.rfind(L'/');
+        return slash == std::wstring::npos ? image : image.substr(slash + 1);
+    };
+    EXPECT_EQ(banner(), L"pr_1.png");
+    const std::vector<std::wstring> expected = {L"pr_1.png", L"pr_2.png", L"pr_3.png", L"pr_4.png",
+                                                L"pr_5.png", L"pr_5.png", L"pr_1.png"};
+    for (const std::wstring& name : expected) {
+        Advance(5000);
+        EXPECT_EQ(banner(), name);
+    }
 }
 
 TEST_F(InstallRunTest, LogRecordsTheStepsInOrder)
