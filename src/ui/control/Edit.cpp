@@ -42,6 +42,8 @@ CEditUI::~CEditUI()
     CEditWnd* window = m_window;
     m_window = nullptr;
     window->DetachOwner();
+    if (m_manager != nullptr)
+        m_manager->RemoveHostedWindow(window->GetHWND());
     plat::DestroyWindow(window->GetHWND());
 }
 
@@ -173,7 +175,10 @@ void CEditUI::ProcessEvent(ControlEvent& event)
     case EventSetFocus:
         if (IsEnabled()) {
             const unsigned killsBefore = m_killFocusCount;
-            OpenEditWindow();
+            if (m_window != nullptr)
+                m_window->TakeFocusBack();
+            else
+                OpenEditWindow();
             Invalidate();
             // The focus moved on while the editor opened: this event is stale.
             if (m_killFocusCount != killsBefore)

@@ -438,8 +438,11 @@ void CEditWnd::HandleButtonDown(plat::WParam wParam, plat::LParam lParam)
 {
     const bool extend = (wParam & plat::kMK_Shift) != 0;
     m_buffer.MoveCaret(IndexAtPoint(LowX(lParam)), extend);
-    m_dragging = true;
-    plat::SetCapture(GetHWND());
+    // A right-button press places the caret too, but only the left button drags a selection.
+    if (wParam & plat::kMK_LButton) {
+        m_dragging = true;
+        plat::SetCapture(GetHWND());
+    }
     Update();
 }
 

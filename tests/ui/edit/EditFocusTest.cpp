@@ -252,6 +252,21 @@ TEST_F(EditFocusTest, DestroyingTheControlOrTheWindowWhileOpenClosesTheEditorCle
     EXPECT_EQ(plat::TextInputWindow(), nullptr);
 }
 
+TEST_F(EditFocusTest, ResizingTheWindowKeepsTheFocusedFieldEditable)
+{
+    m_edit->SetText(L"ab");
+    Focus(m_edit);
+    plat::MoveWindow(m_host->GetHWND(), 20, 20, 360, 200, true);
+    Pump();
+    plat::InvalidateRect(m_host->GetHWND(), nullptr, false);
+    Pump();
+    EXPECT_EQ(m_manager->FocusedControl(), m_edit);
+    ASSERT_NE(m_edit->GetNativeHandle(), nullptr);
+    EXPECT_EQ(plat::GetFocus(), m_edit->GetNativeHandle());
+    Type(L"c");
+    EXPECT_EQ(m_edit->GetText(), L"abc");
+}
+
 TEST_F(EditFocusTest, TabMovesOnFromAnOpenEditor)
 {
     Focus(m_edit);

@@ -87,6 +87,22 @@ TEST_F(EditMouseTest, DraggingSelectsAndShiftClickExtends)
     EXPECT_EQ(editor->GetSelEnd(), 7);
 }
 
+TEST_F(EditMouseTest, ARightClickPlacesTheCaretWithoutHoldingTheMouse)
+{
+    const std::wstring text = L"abcdef";
+    m_edit->SetText(CStringUI(std::wstring_view(text)));
+    Focus(m_edit);
+    const int x = m_edit->GetRect().left + m_edit->GetTextPadding().left + Positions(text)[3];
+    plat::test::InjectMouseMove(m_host->GetHWND(), x, 20);
+    plat::test::InjectMouseButton(m_host->GetHWND(), plat::kVK_RButton, true, x, 20);
+    Pump();
+    plat::test::InjectMouseButton(m_host->GetHWND(), plat::kVK_RButton, false, x, 20);
+    Pump();
+    ASSERT_NE(m_edit->GetEditWindow(), nullptr);
+    EXPECT_EQ(m_edit->GetEditWindow()->GetCaretIndex(), 3);
+    EXPECT_EQ(plat::GetCapture(), nullptr);
+}
+
 TEST_F(EditMouseTest, HoverSetsTheHotStateAndTheCursorIsTheTextBeam)
 {
     plat::test::InjectMouseMove(m_host->GetHWND(), 50, 20);
