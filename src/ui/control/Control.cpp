@@ -108,11 +108,16 @@ void CControlUI::SetName(const CStringUI& name)
 {
     if (m_name == name)
         return;
-    if (m_manager != nullptr && !m_renaming) {
-        // The manager reads the old name to unregister it, then calls back here with the new one.
+    // A control the manager knows by its old name moves to the new one there; the manager reads
+    // the old name to drop it, then calls back here with the new one.
+    if (m_manager != nullptr && !m_renaming && !m_name.IsEmpty() &&
+        m_manager->ControlByName(m_name.GetData()) == this) {
         m_renaming = true;
-        m_manager->RenameControl(this, name.GetData());
+        const bool renamed = m_manager->RenameControl(this, name.GetData());
         m_renaming = false;
+        // Refused (the name is taken or empty): the entry under the old name must keep matching.
+        if (!renamed)
+            return;
     }
     m_name = name;
 }
@@ -600,7 +605,8 @@ CControlUI* CControlUI::FindControl(FindControlProc proc, void* data, uint32_t f
         return nullptr;
     if ((flags & FindEnabled) != 0 && !IsEnabled())
         return nullptr;
-    if ((flags & FindHitTest) != 0 && !m_itemRect.Contains(*static_cast<const PointUI*>(data)))
+    if ((flags & FindHitTest) != 0 &&
+        (data == nullptr || !m_itemRect.Contains(*static_cast<const PointUI*>(data))))
         return nullptr;
     if ((flags & FindUpdateTest) != 0 && proc(this, data) != nullptr)
         return nullptr;

@@ -144,6 +144,7 @@ TEST_F(ControlFind, HitTestsFindTheTopmostControlUnderThePoint)
     EXPECT_EQ(m_control.FindControl(Itself, &beside, FindVisible | FindHitTest), &m_control);
     PointUI outside{150, 50};
     EXPECT_EQ(m_control.FindControl(Itself, &outside, FindHitTest), nullptr);
+    EXPECT_EQ(m_control.FindControl(Itself, nullptr, FindHitTest), nullptr);
 
     // A control that takes no mouse input lets the hit test pass to nothing, but not its overlay.
     m_control.SetMouseEnabled(false);

@@ -148,6 +148,36 @@ TEST_F(ControlInvalidate, AppearanceSettersRepaintOnlyOnChange)
     EXPECT_EQ(UpdateRect(), (RectUI{100, 50, 150, 80}));
 }
 
+// A size listener that moves its control again from inside SetRect.
+struct CResizer
+{
+    bool OnSize(void* control)
+    {
+        ++calls;
+        static_cast<CControlUI*>(control)->SetRect({1, 2, 3, 4}, false);
+        return true;
+    }
+    int calls = 0;
+};
+
+TEST_F(ControlInvalidate, SizeListenersAreNotReenteredFromTheirOwnSetRect)
+{
+    CResizer resizer;
+    m_child->SizeListeners() += MakeDelegate(&resizer, &CResizer::OnSize);
+    m_child->SetRect({10, 10, 20, 20}, false);
+    EXPECT_EQ(resizer.calls, 1);
+    EXPECT_EQ(m_child->GetRect(), (RectUI{1, 2, 3, 4}));
+    m_child->SetRect({10, 10, 20, 20}, false);
+    EXPECT_EQ(resizer.calls, 2);
+
+    // Without a manager nothing is told.
+    CControlUI detached;
+    detached.SizeListeners() += MakeDelegate(&resizer, &CResizer::OnSize);
+    detached.SetRect({10, 10, 20, 20}, false);
+    EXPECT_EQ(resizer.calls, 2);
+    EXPECT_EQ(detached.GetRect(), (RectUI{10, 10, 20, 20}));
+}
+
 // ---- Overlays -----------------------------------------------------------------------------------------
 
 using ControlOverlay = ControlWindowTest;

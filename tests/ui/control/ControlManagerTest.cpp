@@ -182,6 +182,27 @@ TEST_F(ControlNames, ANameAnotherControlHoldsStaysWithThatControl)
     EXPECT_EQ(m_manager->ControlByName(L"taken"), holder);
 }
 
+TEST_F(ControlNames, ARegisteredControlKeepsItsNameWhenTheNewOneIsRefused)
+{
+    auto* holder = new CControlUI;
+    holder->SetName(L"taken");
+    m_root->SetOverlay(holder);
+    auto* mine = new CControlUI;
+    mine->SetName(L"mine");
+    holder->SetOverlay(mine);
+    ASSERT_EQ(m_manager->ControlByName(L"mine"), mine);
+
+    for (const wchar_t* refused : {L"taken", L""}) {
+        mine->SetName(refused);
+        EXPECT_EQ(mine->GetName(), L"mine");
+        EXPECT_EQ(m_manager->ControlByName(L"mine"), mine);
+    }
+    EXPECT_EQ(m_manager->ControlByName(L"taken"), holder);
+
+    holder->SetOverlay(nullptr);
+    EXPECT_EQ(m_manager->ControlByName(L"mine"), nullptr);
+}
+
 // ---- Events -----------------------------------------------------------------------------------------
 
 // Records the events that reach its own ProcessEvent.
