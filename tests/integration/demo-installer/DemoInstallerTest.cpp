@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -16,6 +17,22 @@ using demo::InstallerArguments;
 std::wstring W(const std::string& text)
 {
     return plat::Utf8ToWide(text);
+}
+
+// The parent process id of a process, from /proc; 0 when it is gone.
+uint32_t ParentOf(uint32_t pid)
+{
+    std::string stat;
+    if (!plat::ReadFileBytes(W("/proc/" + std::to_string(pid) + "/stat"), stat))
+        return 0;
+    // "pid (name) state ppid ...": the name may hold blanks, so read after its closing parenthesis.
+    const size_t close = stat.rfind(')');
+    char stateChar = 0;
+    unsigned parent = 0;
+    if (close == std::string::npos ||
+        std::sscanf(stat.c_str() + close + 1, " %c %u", &stateChar, &parent) != 2)
+        return 0;
+    return parent;
 }
 
 TEST(DemoInstallerArguments, AcceptsOnlyTheSetupProgramsCommandLine)
@@ -161,8 +178,9 @@ TEST_F(DemoInstallerRun, SecondProcessCanBeEndedByItsImageName)
     uint32_t worker = 0;
     // The worker appears once the installer has copied and started it.
     for (int attempt = 0; attempt < 2000 && worker == 0; ++attempt) {
+        // Only this run's worker: other tests may run installers at the same time.
         for (const plat::ProcessEntry& entry : plat::SnapshotProcesses()) {
-            if (entry.imageName == demo::kWorkerImageName)
+            if (entry.imageName == demo::kWorkerImageName && ParentOf(entry.pid) == process.Id())
                 worker = entry.pid;
         }
         if (worker == 0)
