@@ -1,5 +1,6 @@
 #include "EditFixture.h"
 
+#include "platform/System.h"
 #include "platform/TextInput.h"
 #include "support/TempDir.h"
 
@@ -67,6 +68,29 @@ TEST_F(EditPaintTest, APasswordShowsOneMaskCharacterPerCharacterClosedAndOpen)
         EXPECT_EQ(m_edit->GetText(), L"abc");
         Focus(m_button);
     }
+}
+
+TEST_F(EditPaintTest, TheCaretBlinksOnThePlatformClockWithoutAnyWindowTimer)
+{
+    Focus(m_edit);
+    plat::Point caret;
+    ASSERT_TRUE(plat::GetCaretPos(caret));
+    const plat::Rect editor = EditorRect(m_edit);
+    EXPECT_EQ(caret.x, editor.left);
+    EXPECT_EQ(caret.y, editor.top);
+    auto at = [&] { return Frame()->Pixel(caret.x, caret.y + 2) | 0xFF000000u; };
+    EXPECT_EQ(at(), 0xFF000000u); // drawn inverted over the white editor
+    plat::test::AdvanceClock(plat::kCaretBlinkMs);
+    EXPECT_EQ(at(), 0xFFFFFFFFu);
+    plat::test::AdvanceClock(plat::kCaretBlinkMs);
+    EXPECT_EQ(at(), 0xFF000000u);
+    // Typing moves it along and shows it at once.
+    Type(L"W");
+    plat::Point moved;
+    ASSERT_TRUE(plat::GetCaretPos(moved));
+    EXPECT_EQ(moved.x, editor.left + Positions(L"W")[1]);
+    Focus(m_button);
+    EXPECT_FALSE(plat::GetCaretPos(moved));
 }
 
 TEST_F(EditPaintTest, ThePasswordCharacterCountsCodePoints)
