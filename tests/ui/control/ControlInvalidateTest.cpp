@@ -51,6 +51,11 @@ TEST_F(ControlInvalidate, SetRectInvalidatesTheOldAndTheNewPlace)
     Validate();
     m_child->SetRect({100, 30, 110, 45}, false);
     EXPECT_EQ(UpdateRect(), RectUI{});
+
+    m_child->SetVisible(false);
+    Validate();
+    m_child->SetRect({60, 30, 70, 40}, true);
+    EXPECT_EQ(UpdateRect(), RectUI{});
 }
 
 TEST_F(ControlInvalidate, SetRectUnderAHiddenAncestorInvalidatesNothing)

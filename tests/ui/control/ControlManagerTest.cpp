@@ -317,6 +317,22 @@ TEST_F(ControlEvents, AttachingWithInitInitialisesTheOverlayFirst)
     control->DestroySelf();
 }
 
+TEST_F(ControlEvents, AVirtualWindowNameTurnsTheWindowsVirtualWindowsOn)
+{
+    CControlUI* control = Attach({0, 0, 10, 10});
+    ASSERT_FALSE(m_manager->UsesVirtualWindows());
+    control->SetAttribute(L"virtualwnd", L"page");
+    EXPECT_TRUE(m_manager->UsesVirtualWindows());
+
+    // A name given before the control had a manager counts once it is attached.
+    CWindowManagerUI other;
+    auto* early = new CControlUI;
+    early->SetAttribute(L"virtualwnd", L"early");
+    early->AttachManager(&other, nullptr, false);
+    EXPECT_TRUE(other.UsesVirtualWindows());
+    early->DestroySelf();
+}
+
 TEST_F(ControlEvents, ColourAdjustmentFollowsTheWindowOnlyWhenAskedFor)
 {
     CControlUI* control = Attach({0, 0, 10, 10});
