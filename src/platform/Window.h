@@ -157,6 +157,14 @@ enum : int
     kHT_Close = 20,
 };
 
+// WM_SIZE's wParam.
+enum : WParam
+{
+    kSIZE_Restored = 0,
+    kSIZE_Minimized = 1,
+    kSIZE_Maximized = 2,
+};
+
 enum : WParam
 {
     kSC_Size = 0xF000,
@@ -367,9 +375,10 @@ bool KillTimer(WindowHandle window, uintptr_t id);
 // ---- Showing, geometry ------------------------------------------------------------------------
 
 // SW_HIDE, SW_SHOW / SW_SHOWNORMAL / SW_SHOWNOACTIVATE / SW_SHOWNA, SW_MINIMIZE / SW_SHOWMINIMIZED,
-// SW_RESTORE. A minimised window is still visible. SW_SHOW, SW_SHOWNORMAL, SW_SHOWMAXIMIZED and
-// SW_RESTORE activate the window (unless WS_EX_NOACTIVATE); hiding or minimising the active window
-// activates its owner. Returns whether the window was visible before.
+// SW_RESTORE. A minimised window is still visible. Minimising sends WM_SIZE with kSIZE_Minimized and
+// no size, restoring WM_SIZE with kSIZE_Restored and the client size, also when the desktop does it. SW_SHOW,
+// SW_SHOWNORMAL, SW_SHOWMAXIMIZED and SW_RESTORE activate the window (unless WS_EX_NOACTIVATE); hiding or
+// minimising the active window activates its owner. Returns whether the window was visible before.
 bool ShowWindow(WindowHandle window, int command);
 bool IsWindowVisible(WindowHandle window);
 bool IsIconic(WindowHandle window);

@@ -6,6 +6,11 @@ namespace plat {
 
 using namespace detail;
 
+namespace detail {
+// WM_SIZE for a window that was just minimised or restored.
+void SendMinimizedChange(const WindowRecord& record);
+} // namespace detail
+
 namespace {
 LParam PackSize(int32_t width, int32_t height)
 {
@@ -60,6 +65,7 @@ bool ShowWindow(WindowHandle window, int command)
     if (!record)
         return false;
     const bool wasVisible = record->visible;
+    const bool wasMinimized = record->minimized;
     switch (command) {
     case kSW_Hide:
         if (!wasVisible)
@@ -88,9 +94,22 @@ bool ShowWindow(WindowHandle window, int command)
     } else if (wasVisible && !record->visible) {
         SendMessage(window, kWM_ShowWindow, 0, 0);
     }
+    if (record->minimized != wasMinimized)
+        SendMinimizedChange(*record);
     UpdateActivation(*record, command);
     return wasVisible;
 }
+
+namespace detail {
+void SendMinimizedChange(const WindowRecord& record)
+{
+    if (record.minimized)
+        SendMessage(record.handle, kWM_Size, kSIZE_Minimized, 0);
+    else
+        SendMessage(record.handle, kWM_Size, kSIZE_Restored,
+                    PackSize(record.rect.Width(), record.rect.Height()));
+}
+} // namespace detail
 
 bool IsWindowVisible(WindowHandle window)
 {

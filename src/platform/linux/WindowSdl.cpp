@@ -9,6 +9,9 @@
 
 namespace plat::detail {
 
+// WindowPaint.cpp: WM_SIZE for a window that was just minimised or restored.
+void SendMinimizedChange(const WindowRecord& record);
+
 namespace {
 constexpr const char* kHandleKey = "plat.window";
 
@@ -76,12 +79,16 @@ void HandleWindowEvent(const SDL_WindowEvent& event)
         }
         break;
     case SDL_WINDOWEVENT_MINIMIZED:
-        record->minimized = true;
+        if (!record->minimized) {
+            record->minimized = true;
+            SendMinimizedChange(*record);
+        }
         break;
     case SDL_WINDOWEVENT_RESTORED:
         if (record->minimized) {
             record->minimized = false;
             InvalidateRect(window, nullptr, false);
+            SendMinimizedChange(*record);
         }
         break;
     default:
