@@ -68,6 +68,9 @@ plat::LResult DemoProc(plat::WindowHandle window, plat::Uint message, plat::WPar
     case plat::kWM_Move:
         Report("moved", LowWord(lParam), HighWord(lParam));
         return 0;
+    case plat::kWM_Size:
+        Report("size", static_cast<int>(wParam), LowWord(lParam));
+        return 0;
     case plat::kWM_Paint:
         Paint(window);
         return 0;

@@ -522,8 +522,14 @@ TEST_F(WindowOnDisplayTest, ShownWindowTakesAClickMovesByItsCaptionAndClosesClea
     const Rgb oldCaption = pixelAt(startX + 4, startY + 4);
     EXPECT_FALSE(Near(oldCaption, RgbOf(e2edemo::kCaptionRgb))) << "the caption still shows at the old place";
 
+    // Minimising goes through the window manager as well; the window learns it from WM_SIZE.
+    ASSERT_EQ(Xdotool({"windowminimize", id}).exitCode, 0);
+    const auto minimized = m_demo.WaitForLine("size 1 ");
+    ASSERT_TRUE(minimized) << "no WM_SIZE for the minimised window";
+
     // Alt+F4 goes through the window manager's close request; the demo ends its loop with code 0.
-    // openbox closes the active window on Alt+F4, so the demo has to be active before the key goes.
+    // openbox closes the active window on Alt+F4, so the demo has to be active before the key goes;
+    // activating the minimised window restores it.
     bool active = false;
     for (int i = 0; i < kPollTries && !active; ++i) {
         Xdotool({"windowactivate", id});
@@ -533,6 +539,12 @@ TEST_F(WindowOnDisplayTest, ShownWindowTakesAClickMovesByItsCaptionAndClosesClea
             std::this_thread::sleep_for(kPollPause);
     }
     ASSERT_TRUE(active) << "the window manager did not activate the demo";
+    const auto restored = m_demo.WaitForLine("size 0 ");
+    ASSERT_TRUE(restored) << "no WM_SIZE for the restored window";
+    int restoredWidth = 0;
+    int ignored = 0;
+    ASSERT_TRUE(ParsePair(*restored, "size ", ignored, restoredWidth)) << *restored;
+    EXPECT_EQ(restoredWidth, e2edemo::kWidth);
     // The key goes through a grab of the window manager, which may miss one taken right after the
     // activation: a few tries, each bounded.
     std::optional<std::string> exitLine;
