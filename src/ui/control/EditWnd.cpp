@@ -162,10 +162,7 @@ CEditWnd::CEditWnd()
     : m_measureDc(plat::CDeviceContext::CreateMemory()), m_liveness(std::make_shared<Liveness>())
 {}
 
-CEditWnd::~CEditWnd()
-{
-    m_liveness->alive = false;
-}
+CEditWnd::~CEditWnd() = default;
 
 bool CEditWnd::Init(CEditUI* owner)
 {

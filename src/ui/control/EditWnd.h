@@ -146,9 +146,10 @@ public:
     void PaintInto(PaintDC dc, const RectUI& paintRect);
 
 private:
+    // Handlers called out to may close the window and so delete this object; a weak reference to
+    // this token tells the caller afterwards.
     struct Liveness
     {
-        bool alive = true;
     };
 
     // The skinned window's handle (the top-level window the edit window lies in).
