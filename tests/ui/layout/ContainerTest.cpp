@@ -267,6 +267,24 @@ TEST(ContainerTest, RemoveAllChildrenEmptiesTheListAndHonoursAutoDestroy)
     }
 }
 
+TEST(ContainerTest, TreeBuiltWithoutAManagerJoinsItWhole)
+{
+    CWindowManagerUI manager;
+    auto* root = new CContainerUI;
+    auto* inner = new CContainerUI;
+    auto* leaf = new CControlUI;
+    root->AddChild(inner);
+    inner->AddChild(leaf);
+    leaf->SetName(L"leaf");
+    EXPECT_EQ(leaf->GetParent(), inner);
+    EXPECT_EQ(leaf->GetManager(), nullptr);
+    manager.SetRootControl(root);
+    EXPECT_EQ(inner->GetManager(), &manager);
+    EXPECT_EQ(leaf->GetManager(), &manager);
+    EXPECT_EQ(leaf->GetParent(), inner);
+    EXPECT_EQ(manager.ControlByName(L"leaf"), leaf);
+}
+
 TEST(ContainerTest, AddAndInsertRefuseWhatCannotBeAChild)
 {
     CContainerUI container;

@@ -11,6 +11,12 @@
 #include "ui/core/WindowManager.h"
 #include "ui/core/WindowWnd.h"
 
+// fontconfig and SDL keep what they load for the life of the process on purpose.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\nleak:libSDL2\n";
+}
+
 namespace layouttest {
 namespace {
 
