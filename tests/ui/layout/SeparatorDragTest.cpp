@@ -7,6 +7,7 @@
 #include "platform/Graphics.h"
 #include "ui/control/HorizontalLayout.h"
 #include "ui/control/VerticalLayout.h"
+#include "ui/core/WindowManager.h"
 #include "ui/render/DrawEngine.h"
 
 namespace layouttest {
@@ -182,6 +183,24 @@ TEST_F(SeparatorDragTest, PaintAfterFillsTheDraggedStripTranslucently)
     CDrawEngine::FillColor(dc.get(), {0, 0, 400, 400}, 0xFFFFFFFF);
     m_dragged->PaintAfter(dc.get(), {0, 0, 400, 400});
     EXPECT_EQ(bitmap->Pixel(50, 228) | 0xFF000000u, 0xFFFFFFFFu);
+}
+
+TEST(SeparatorDragLifeTest, LayoutDestroyedDuringADragLeavesNoPaintAfterBehind)
+{
+    CWindowManagerUI manager;
+    auto* root = new CVerticalLayoutUI;
+    root->SetDeferDestroy(false);
+    manager.SetRootControl(root);
+    auto* dragged = new CVerticalLayoutUI;
+    root->AddChild(dragged);
+    dragged->SetAttribute(L"sepheight", L"4");
+    root->SetRect({0, 0, 100, 100}, false);
+    ControlEvent press = MakeEvent(EventButtonDown, {50, 98});
+    dragged->HandleEvent(press);
+    ASSERT_TRUE(dragged->IsDraggingSeparator());
+    root->RemoveChild(dragged);
+    // Only the address is compared: the manager must no longer list it.
+    EXPECT_FALSE(manager.RemovePostPaintControl(dragged));
 }
 
 } // namespace
