@@ -77,12 +77,12 @@ bool CNotifyPump::DispatchToMaps(const NotifyMessage& msg)
         case HandlerWithParams:
             if (entry->withParams == nullptr)
                 return false;
-            (this->*entry->withParams)(msg.wParam, msg.lParam);
+            entry->withParams(*this, msg.wParam, msg.lParam);
             return true;
         case HandlerWithMessage:
             if (entry->withMessage == nullptr)
                 return false;
-            (this->*entry->withMessage)(msg);
+            entry->withMessage(*this, msg);
             return true;
         default:
             return false;

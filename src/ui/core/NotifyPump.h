@@ -18,9 +18,10 @@ enum NotifyHandlerKind : int
     HandlerWithMessage = 2,
 };
 
-// Handlers are member functions of the class that owns the pump, stored as members of the pump.
-using NotifyParamsHandler = void (CNotifyPump::*)(uintptr_t wParam, intptr_t lParam);
-using NotifyMessageHandler = void (CNotifyPump::*)(const NotifyMessage& msg);
+// Handlers are member functions of the class that owns the pump; an entry calls one through a small
+// function made for it, which finds the owning object from the pump.
+using NotifyParamsHandler = void (*)(CNotifyPump& pump, uintptr_t wParam, intptr_t lParam);
+using NotifyMessageHandler = void (*)(CNotifyPump& pump, const NotifyMessage& msg);
 
 struct MessageMapEntry
 {
@@ -44,27 +45,38 @@ struct MessageMapUI
     const MessageMapEntry* entries = nullptr;
 };
 
-template <typename T>
-MessageMapEntry MapEntry(const wchar_t* type, const wchar_t* controlName,
-                         void (T::*handler)(const NotifyMessage&))
+namespace detail {
+template <typename Member> struct MapHandlerTraits;
+template <typename T> struct MapHandlerTraits<void (T::*)(const NotifyMessage&)>
 {
-    MessageMapEntry entry;
-    entry.type = type;
-    entry.controlName = controlName;
-    entry.kind = HandlerWithMessage;
-    entry.withMessage = static_cast<NotifyMessageHandler>(handler);
-    return entry;
-}
+    using Owner = T;
+    static constexpr NotifyHandlerKind kKind = HandlerWithMessage;
+};
+template <typename T> struct MapHandlerTraits<void (T::*)(uintptr_t, intptr_t)>
+{
+    using Owner = T;
+    static constexpr NotifyHandlerKind kKind = HandlerWithParams;
+};
+} // namespace detail
 
-template <typename T>
-MessageMapEntry MapEntry(const wchar_t* type, const wchar_t* controlName,
-                         void (T::*handler)(uintptr_t, intptr_t))
+// An entry for a member function taking the NotifyMessage, or the notification's wParam and lParam.
+template <auto Handler> MessageMapEntry MapEntry(const wchar_t* type, const wchar_t* controlName)
 {
+    using Traits = detail::MapHandlerTraits<decltype(Handler)>;
+    using Owner = typename Traits::Owner;
     MessageMapEntry entry;
     entry.type = type;
     entry.controlName = controlName;
-    entry.kind = HandlerWithParams;
-    entry.withParams = static_cast<NotifyParamsHandler>(handler);
+    entry.kind = Traits::kKind;
+    if constexpr (Traits::kKind == HandlerWithMessage) {
+        entry.withMessage = [](CNotifyPump& pump, const NotifyMessage& msg) {
+            (static_cast<Owner&>(pump).*Handler)(msg);
+        };
+    } else {
+        entry.withParams = [](CNotifyPump& pump, uintptr_t wParam, intptr_t lParam) {
+            (static_cast<Owner&>(pump).*Handler)(wParam, lParam);
+        };
+    }
     return entry;
 }
 
@@ -130,10 +142,10 @@ public:                                                                         
 
 #define SKINUI_BEGIN_BASE_MESSAGE_MAP(theClass) SKINUI_MESSAGE_MAP_OPEN_(theClass, nullptr)
 
-#define SKINUI_ON_MSGTYPE(type, handler) ::SkinUI::MapEntry<MapOwner>(type, L"", &MapOwner::handler),
+#define SKINUI_ON_MSGTYPE(type, handler) ::SkinUI::MapEntry<&MapOwner::handler>(type, L""),
 
 #define SKINUI_ON_MSGTYPE_CTRNAME(type, controlName, handler)                                                \
-    ::SkinUI::MapEntry<MapOwner>(type, controlName, &MapOwner::handler),
+    ::SkinUI::MapEntry<&MapOwner::handler>(type, controlName),
 
 #define SKINUI_END_MESSAGE_MAP()                                                                             \
     ::SkinUI::MapEnd()                                                                                       \

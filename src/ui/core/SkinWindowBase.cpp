@@ -180,8 +180,12 @@ void CSkinWindowBase::OnWindowGone(plat::WindowHandle window)
 {
     m_manager.RemovePreFilter(this);
     m_manager.RemoveNotifySink(this);
-    if (CControlUI* root = m_manager.GetRoot())
+    if (CControlUI* root = m_manager.GetRoot()) {
         m_manager.ReleaseControl(root);
+        // A manager that lets go of the root hands it back; the window it was built for is gone.
+        if (m_manager.GetRoot() != root)
+            root->DestroySelf();
+    }
     CWindowWnd::OnWindowGone(window);
 }
 
