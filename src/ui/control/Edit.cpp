@@ -210,7 +210,10 @@ void CEditUI::ProcessEvent(ControlEvent& event)
             m_window->SetSel(-1, 0);
             const int x = event.mousePoint.x - m_itemRect.left - m_textPadding.left;
             const int y = event.mousePoint.y - m_itemRect.top - m_textPadding.top;
-            plat::SendMessage(m_window->GetHWND(), plat::kWM_LButtonDown, event.wParam, PackPoint(x, y));
+            // A double-click reaches the editor as one, so that it selects the word.
+            const plat::Uint message =
+                event.kind == EventDoubleClick ? plat::kWM_LButtonDblClk : plat::kWM_LButtonDown;
+            plat::SendMessage(m_window->GetHWND(), message, event.wParam, PackPoint(x, y));
         }
         return;
     case EventMouseMove:

@@ -95,6 +95,20 @@ int CEditBufferUI::WordRight(int position) const
     return p;
 }
 
+void CEditBufferUI::SelectWordAt(int position)
+{
+    const auto blank = [this](int i) { return std::iswspace(m_text[static_cast<size_t>(i)]) != 0; };
+    int start = std::clamp(position, 0, Length());
+    int end = start;
+    // On blanks the run of blanks is the word, as in the platform's own edit boxes.
+    const bool onBlank = start < Length() ? blank(start) : (start > 0 && blank(start - 1));
+    while (start > 0 && blank(start - 1) == onBlank)
+        --start;
+    while (end < Length() && blank(end) == onBlank)
+        ++end;
+    SetSelection(start, end);
+}
+
 bool CEditBufferUI::Insert(std::wstring_view text)
 {
     if (m_readOnly)
@@ -302,6 +316,10 @@ plat::LResult CEditWnd::OnMessage(plat::Uint message, plat::WParam wParam, plat:
         return 0;
     case plat::kWM_LButtonDown:
         HandleButtonDown(wParam, lParam);
+        return 0;
+    case plat::kWM_LButtonDblClk:
+        m_buffer.SelectWordAt(IndexAtPoint(LowX(lParam)));
+        Update();
         return 0;
     case plat::kWM_MouseMove:
         if (m_dragging)

@@ -59,6 +59,8 @@ public:
 
     // Moves the caret; with extend the anchor stays, else the selection becomes empty there.
     void MoveCaret(int position, bool extend);
+    // Selects the word (or the run of blanks) at the position.
+    void SelectWordAt(int position);
     // The start of the word before the position and the start of the word after it.
     int WordLeft(int position) const;
     int WordRight(int position) const;

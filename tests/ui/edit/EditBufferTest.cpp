@@ -114,6 +114,25 @@ TEST(EditBufferTest, SelectionAndCaretStayInsideTheText)
     EXPECT_FALSE(buffer.HasSelection());
 }
 
+TEST(EditBufferTest, SelectingAWordTakesTheRunOfLettersOrBlanksAtThePosition)
+{
+    struct Case
+    {
+        int position;
+        int start;
+        int end;
+    };
+    // "one  two": letters 0-3, blanks 3-5, letters 5-8.
+    const Case cases[] = {{0, 0, 3}, {2, 0, 3}, {3, 3, 5}, {4, 3, 5}, {6, 5, 8}, {8, 5, 8}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "at " << c.position);
+        CEditBufferUI buffer = Make({L"one  two", 0, 0});
+        buffer.SelectWordAt(c.position);
+        EXPECT_EQ(buffer.SelectionStart(), c.start);
+        EXPECT_EQ(buffer.SelectionEnd(), c.end);
+    }
+}
+
 TEST(EditBufferTest, WordMovesSkipBlanksThenAWord)
 {
     CEditBufferUI buffer = Make({L"one  two three", 0, 0});

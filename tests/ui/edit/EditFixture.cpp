@@ -60,7 +60,7 @@ void EditTest::SetUp()
 {
     plat::test::UseManualClock(true);
     plat::test::ResetInput();
-    m_host = std::make_unique<CHostWindow>();
+    m_host = std::make_unique<CHostWindow>(HostAsksForDoubleClicks());
     ASSERT_NE(m_host->CreateNative(nullptr, L"edit test", plat::kWS_Popup, 0, 20, 20, 320, 160, 0), nullptr);
     m_manager = &m_host->manager;
     m_manager->SetDefaultFont(L"DejaVu Sans", 14, false, false, false, false);

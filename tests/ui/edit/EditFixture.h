@@ -25,10 +25,18 @@ using namespace SkinUI;
 class CHostWindow : public CWindowWnd
 {
 public:
-    const wchar_t* ClassName() const override { return L"EditTestHost"; }
+    explicit CHostWindow(bool doubleClicks = false) : m_doubleClicks(doubleClicks) {}
+    const wchar_t* ClassName() const override
+    {
+        return m_doubleClicks ? L"EditTestHostDoubleClicks" : L"EditTestHost";
+    }
+    uint32_t ClassStyle() const override { return m_doubleClicks ? plat::kCS_DblClks : 0; }
     plat::LResult OnMessage(plat::Uint message, plat::WParam wParam, plat::LParam lParam) override;
 
     CWindowManagerUI manager;
+
+private:
+    bool m_doubleClicks;
 };
 
 // Every notification the window delivered, with the sender's text at that moment.
@@ -59,6 +67,9 @@ class EditTest : public testing::Test
 {
 protected:
     void SetUp() override;
+    // The skinned windows of the program ask for double-clicks; most tests click twice in one place
+    // as two single clicks.
+    virtual bool HostAsksForDoubleClicks() const { return false; }
     void TearDown() override;
 
     // Dispatches everything queued (paints included) the way the program's message loop does.

@@ -122,4 +122,25 @@ TEST_F(EditMouseTest, TheWheelOverAnOpenEditorIsIgnored)
     EXPECT_NE(m_edit->GetNativeHandle(), nullptr);
 }
 
+class EditDoubleClickTest : public EditTest
+{
+protected:
+    bool HostAsksForDoubleClicks() const override { return true; }
+};
+
+TEST_F(EditDoubleClickTest, ADoubleClickSelectsTheWordUnderIt)
+{
+    const std::wstring text = L"one two three";
+    m_edit->SetText(CStringUI(std::wstring_view(text)));
+    const int x = m_edit->GetRect().left + m_edit->GetTextPadding().left + Positions(text)[5];
+    Click(x, 20);
+    Click(x, 20);
+    CEditWnd* editor = m_edit->GetEditWindow();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->GetSelStart(), 4);
+    EXPECT_EQ(editor->GetSelEnd(), 7);
+    Type(L"2");
+    EXPECT_EQ(m_edit->GetText(), L"one 2 three");
+}
+
 } // namespace
