@@ -171,7 +171,8 @@ bool CWindowManagerUI::SetRootControl(CControlUI* root)
     m_hover = nullptr;
     m_pressed = nullptr;
     m_lastTooltipControl = nullptr;
-    if (m_root) {
+    // Installing the same tree again must not hand it over for deletion.
+    if (m_root && m_root != root) {
         DestroyDelayedDeletes();
         DestroyQueuedNotifications();
         m_nameIndex.RemoveAll();
@@ -465,8 +466,11 @@ void CWindowManagerUI::DestroyQueuedNotifications()
 bool CWindowManagerUI::PreTranslate(const plat::Msg& msg)
 {
     // A filter may bind or destroy a manager while the list is walked.
+    // Thread messages belong to no window and so to no manager.
+    if (!msg.window)
+        return false;
     const std::vector<CWindowManagerUI*> managers = BoundManagers();
-    if (msg.window && (plat::GetWindowStyle(msg.window) & plat::kWS_Child)) {
+    if (plat::GetWindowStyle(msg.window) & plat::kWS_Child) {
         for (auto it = managers.rbegin(); it != managers.rend(); ++it) {
             CWindowManagerUI* manager = *it;
             if (!IsBound(manager))

@@ -242,5 +242,20 @@ TEST_F(ManagerNotifyTest, ANewRootReplacesTheOldTreeWhichIsDeletedFromTheMessage
     EXPECT_EQ(initialized, (std::vector<CControlUI*>{first, second}));
 }
 
+TEST_F(ManagerNotifyTest, InstallingTheSameRootAgainKeepsIt)
+{
+    CreateHost();
+    CProbeBox* root = NewRoot();
+    bool gone = false;
+    root->destroyed = &gone;
+    Install(root);
+    Pump();
+    Install(root);
+    Pump();
+    EXPECT_FALSE(gone);
+    EXPECT_EQ(Manager().GetRoot(), root);
+    EXPECT_EQ(Manager().ControlByName(L"root"), root);
+}
+
 } // namespace
 } // namespace mgrtest
