@@ -282,6 +282,9 @@ void CEditUI::SetPasswordMode(bool passwordMode)
     if (m_passwordMode == passwordMode)
         return;
     m_passwordMode = passwordMode;
+    // An open editor switches too, or it would go on showing (or hiding) what the field no longer does.
+    if (m_window != nullptr)
+        m_window->SetPasswordChar(passwordMode ? m_passwordChar : 0);
     Invalidate();
 }
 

@@ -93,6 +93,20 @@ TEST_F(EditPaintTest, TheCaretBlinksOnThePlatformClockWithoutAnyWindowTimer)
     EXPECT_FALSE(plat::GetCaretPos(moved));
 }
 
+TEST_F(EditPaintTest, SwitchingPasswordModeWhileOpenSwitchesTheEditor)
+{
+    m_edit->SetText(L"abc");
+    Focus(m_edit);
+    Invalidate();
+    const std::vector<uint32_t> plain = EditPixels(m_edit);
+    m_edit->SetAttribute(L"password", L"true");
+    Invalidate();
+    EXPECT_NE(EditPixels(m_edit), plain);
+    m_edit->SetAttribute(L"password", L"false");
+    Invalidate();
+    EXPECT_EQ(EditPixels(m_edit), plain);
+}
+
 TEST_F(EditPaintTest, ThePasswordCharacterCountsCodePoints)
 {
     m_edit->SetAttribute(L"password", L"true");
