@@ -122,6 +122,8 @@ void CEditUI::DropFocusIfHidden()
     // The manager may not have held the focus on us; the editor still must not stay open unseen.
     if (m_window != nullptr)
         plat::SetFocus(m_manager->GetWindowHandle());
+    if (m_window != nullptr)
+        m_window->CloseUnlessFocused();
 }
 
 void CEditUI::RepositionEditWindow()

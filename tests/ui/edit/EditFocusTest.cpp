@@ -107,6 +107,19 @@ TEST_F(EditFocusTest, HidingOrDisablingTheFocusedEditItselfClosesTheEditor)
     }
 }
 
+TEST_F(EditFocusTest, HidingAnOpenEditTheManagerNoLongerFocusesStillClosesItsEditor)
+{
+    Focus(m_edit);
+    m_manager->SetFocusedControl(m_button, false); // the keyboard stays with the editor
+    plat::test::InjectMouseMove(m_host->GetHWND(), 50, 20);
+    Pump();
+    ASSERT_NE(m_edit->GetNativeHandle(), nullptr);
+    m_edit->SetVisible(false);
+    Pump();
+    EXPECT_EQ(m_edit->GetNativeHandle(), nullptr);
+    EXPECT_EQ(plat::GetFocus(), m_host->GetHWND());
+}
+
 TEST_F(EditFocusTest, ADisabledEditTakesNoFocusAndOpensNothing)
 {
     m_edit->SetEnabled(false);
