@@ -20,6 +20,13 @@
 
 namespace fs = std::filesystem;
 
+// fontconfig keeps its parsed configuration for the life of the process, and the TLS stack keeps
+// the certificate store that the detached download and usage threads loaded.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\nleak:libSDL2\nleak:libcrypto.so\nleak:libssl.so\nleak:libcurl.so\n";
+}
+
 namespace installertest {
 namespace {
 
