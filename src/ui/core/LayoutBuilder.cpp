@@ -17,7 +17,6 @@
 #include "ui/control/Text.h"
 #include "ui/control/VerticalLayout.h"
 #include "ui/core/UIAttributes.h"
-#include "ui/core/UICharType.h"
 #include "ui/core/WindowManager.h"
 
 namespace SkinUI {

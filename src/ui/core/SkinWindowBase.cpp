@@ -17,7 +17,7 @@ namespace SkinUI {
 namespace {
 
 constexpr uint32_t kCaptionBitsMask = 0xFF3FFFFFu;
-// SWP_FRAMECHANGED: the platform has no native frame to recalculate, the value is passed for its callers.
+// SWP_FRAMECHANGED, which the platform layer does not name: its windows have no native frame.
 constexpr uint32_t kSwpFrameChanged = 0x0020;
 constexpr plat::LResult kWvrRedraw = 0x300;
 constexpr const wchar_t* kArchiveResourceType = L"ZIPRES";
