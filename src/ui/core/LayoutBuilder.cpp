@@ -336,10 +336,11 @@ void CLayoutBuilder::BuildInclude(const CXmlNode& element, CControlUI* parent, C
     const wchar_t* countText = element.FindAttributeValue(L"count");
     const int count = countText ? ParseInt(countText) : 1;
     const wchar_t* source = element.FindAttributeValue(L"source");
-    if (source == nullptr)
+    if (source == nullptr || m_includeDepth >= kMaxIncludeDepth)
         return;
 
     CLayoutBuilder included;
+    included.m_includeDepth = m_includeDepth + 1;
     for (int i = 0; i < count; ++i) {
         CControlUI* built = nullptr;
         if (included.m_document.IsLoaded())

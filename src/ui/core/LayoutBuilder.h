@@ -25,6 +25,9 @@ protected:
 class CLayoutBuilder
 {
 public:
+    // Includes nested deeper than this are skipped, so a file that includes itself ends.
+    static constexpr int kMaxIncludeDepth = 32;
+
     CLayoutBuilder() = default;
     CLayoutBuilder(const CLayoutBuilder&) = delete;
     CLayoutBuilder& operator=(const CLayoutBuilder&) = delete;
@@ -61,6 +64,8 @@ private:
     CXmlDocument m_document;
     ILayoutBuilderCallback* m_callback = nullptr;
     CStringUI m_resourceType;
+    // How many includes deep this builder's document sits.
+    int m_includeDepth = 0;
 };
 
 } // namespace SkinUI

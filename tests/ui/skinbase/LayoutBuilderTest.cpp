@@ -281,6 +281,28 @@ TEST_F(LayoutBuilderTest, IncludeThatCannotLoadBuildsNothingAndTheSkinGoesOn)
     EXPECT_EQ(ChildNames(root.get()), std::vector<std::wstring>{L"after"});
 }
 
+int NestingDepth(CControlUI* control)
+{
+    int depth = 0;
+    while (ChildCount(control) > 0) {
+        control = AsContainer(control)->ChildAt(0);
+        ++depth;
+    }
+    return depth;
+}
+
+TEST_F(LayoutBuilderTest, FileThatIncludesItselfStopsAtTheNestingLimit)
+{
+    m_dir.WriteFile("self.xml",
+                    "<Window><VerticalLayout><Include source=\"self.xml\"/></VerticalLayout></Window>");
+
+    ControlPtr root =
+        BuildMarkup(L"<Window><VerticalLayout><Include source=\"self.xml\"/></VerticalLayout></Window>");
+
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(NestingDepth(root.get()), CLayoutBuilder::kMaxIncludeDepth);
+}
+
 TEST_F(LayoutBuilderTest, IncludeWithoutParentLeavesNoControlsBehind)
 {
     m_dir.WriteFile("part.xml", "<Window><Label name=\"a\"/><Label name=\"b\"/></Window>");
