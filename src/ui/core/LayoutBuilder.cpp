@@ -274,13 +274,19 @@ CControlUI* CLayoutBuilder::CreateControl(const wchar_t* elementName)
 CControlUI* CLayoutBuilder::BuildChildren(const CXmlNode& element, CControlUI* parent,
                                           CWindowManagerUI* manager)
 {
+    return BuildLevel(element, parent, manager, m_baseDepth);
+}
+
+CControlUI* CLayoutBuilder::BuildLevel(const CXmlNode& element, CControlUI* parent, CWindowManagerUI* manager,
+                                       int depth)
+{
     CControlUI* result = nullptr;
     for (CXmlNode node = element.FirstChild(); node.IsValid(); node = node.NextSibling()) {
         const wchar_t* name = node.Name();
         if (IsResourceElement(name))
             continue;
         if (SameNoCase(name, L"Include")) {
-            BuildInclude(node, parent, manager);
+            BuildInclude(node, parent, manager, depth);
             continue;
         }
         // Tree nodes belong to the tree control, which this toolkit does not build.
@@ -290,8 +296,8 @@ CControlUI* CLayoutBuilder::BuildChildren(const CXmlNode& element, CControlUI* p
         if (control == nullptr)
             continue;
 
-        if (node.HasChildren())
-            BuildChildren(node, control, manager);
+        if (node.HasChildren() && depth + 1 < kMaxTreeDepth)
+            BuildLevel(node, control, manager, depth + 1);
 
         if (parent != nullptr) {
             const wchar_t* cover = node.FindAttributeValue(L"cover");
@@ -329,7 +335,8 @@ CControlUI* CLayoutBuilder::BuildChildren(const CXmlNode& element, CControlUI* p
     return result;
 }
 
-void CLayoutBuilder::BuildInclude(const CXmlNode& element, CControlUI* parent, CWindowManagerUI* manager)
+void CLayoutBuilder::BuildInclude(const CXmlNode& element, CControlUI* parent, CWindowManagerUI* manager,
+                                  int depth)
 {
     if (!element.HasAttributes())
         return;
@@ -341,6 +348,7 @@ void CLayoutBuilder::BuildInclude(const CXmlNode& element, CControlUI* parent, C
 
     CLayoutBuilder included;
     included.m_includeDepth = m_includeDepth + 1;
+    included.m_baseDepth = depth;
     for (int i = 0; i < count; ++i) {
         CControlUI* built = nullptr;
         if (included.m_document.IsLoaded())

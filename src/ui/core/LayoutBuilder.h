@@ -26,7 +26,10 @@ class CLayoutBuilder
 {
 public:
     // Includes nested deeper than this are skipped, so a file that includes itself ends.
-    static constexpr int kMaxIncludeDepth = 32;
+    static constexpr int kMaxIncludeDepth = 8;
+    // Elements nested deeper than this in the built tree lose their children, which keeps every
+    // walk of the tree well inside the stack.
+    static constexpr int kMaxTreeDepth = 256;
 
     CLayoutBuilder() = default;
     CLayoutBuilder(const CLayoutBuilder&) = delete;
@@ -58,14 +61,17 @@ public:
 private:
     bool LoadSkin(const plat::ResourceId& skin, const wchar_t* type);
     void RegisterResources(const CXmlNode& root, CWindowManagerUI& manager);
-    void BuildInclude(const CXmlNode& element, CControlUI* parent, CWindowManagerUI* manager);
+    // depth: how deep in the built tree the element's children land.
+    CControlUI* BuildLevel(const CXmlNode& element, CControlUI* parent, CWindowManagerUI* manager, int depth);
+    void BuildInclude(const CXmlNode& element, CControlUI* parent, CWindowManagerUI* manager, int depth);
     CControlUI* CreateControl(const wchar_t* elementName);
 
     CXmlDocument m_document;
     ILayoutBuilderCallback* m_callback = nullptr;
     CStringUI m_resourceType;
-    // How many includes deep this builder's document sits.
+    // How many includes deep this builder's document sits, and how deep in the tree its top level lands.
     int m_includeDepth = 0;
+    int m_baseDepth = 0;
 };
 
 } // namespace SkinUI

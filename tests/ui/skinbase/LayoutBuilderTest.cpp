@@ -303,6 +303,21 @@ TEST_F(LayoutBuilderTest, FileThatIncludesItselfStopsAtTheNestingLimit)
     EXPECT_EQ(NestingDepth(root.get()), CLayoutBuilder::kMaxIncludeDepth);
 }
 
+TEST_F(LayoutBuilderTest, ElementsNestedPastTheTreeLimitLoseTheirChildren)
+{
+    std::wstring markup = L"<Window>";
+    for (int i = 0; i < CLayoutBuilder::kMaxTreeDepth + 50; ++i)
+        markup += L"<VerticalLayout>";
+    for (int i = 0; i < CLayoutBuilder::kMaxTreeDepth + 50; ++i)
+        markup += L"</VerticalLayout>";
+    markup += L"</Window>";
+
+    ControlPtr root = BuildMarkup(markup.c_str());
+
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(NestingDepth(root.get()), CLayoutBuilder::kMaxTreeDepth - 1);
+}
+
 TEST_F(LayoutBuilderTest, IncludeWithoutParentLeavesNoControlsBehind)
 {
     m_dir.WriteFile("part.xml", "<Window><Label name=\"a\"/><Label name=\"b\"/></Window>");
