@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cwctype>
+#include <optional>
 #include <utility>
 
 #include "platform/TextInput.h"
@@ -26,6 +27,7 @@ constexpr unsigned kKeyA = plat::kVK_A;
 constexpr unsigned kKeyC = plat::kVK_A + 2;
 constexpr unsigned kKeyV = plat::kVK_A + 21;
 constexpr unsigned kKeyX = plat::kVK_A + 23;
+constexpr unsigned kKeyZ = plat::kVK_A + 25;
 
 bool IsControlCharacter(wchar_t ch)
 {
@@ -55,12 +57,15 @@ void CEditBufferUI::SetText(std::wstring_view text)
     m_text.assign(text);
     m_anchor = 0;
     m_caret = 0;
+    m_undo.reset();
+    m_typingRun = false;
 }
 
 void CEditBufferUI::SetSelection(int anchor, int caret)
 {
     m_anchor = std::clamp(anchor, 0, Length());
     m_caret = std::clamp(caret, 0, Length());
+    m_typingRun = false;
 }
 
 std::wstring CEditBufferUI::SelectedText() const
@@ -109,7 +114,7 @@ void CEditBufferUI::SelectWordAt(int position)
     SetSelection(start, end);
 }
 
-bool CEditBufferUI::Insert(std::wstring_view text)
+bool CEditBufferUI::InsertText(std::wstring_view text)
 {
     if (m_readOnly)
         return false;
@@ -135,38 +140,90 @@ bool CEditBufferUI::Insert(std::wstring_view text)
     return true;
 }
 
+bool CEditBufferUI::EraseRange(int start, int end)
+{
+    if (m_readOnly || start >= end)
+        return false;
+    m_text.erase(static_cast<size_t>(start), static_cast<size_t>(end - start));
+    m_anchor = m_caret = start;
+    return true;
+}
+
+CEditBufferUI::Snapshot CEditBufferUI::Take() const
+{
+    return Snapshot{m_text, m_anchor, m_caret};
+}
+
+void CEditBufferUI::Remember(Snapshot before, bool typing)
+{
+    if (!(typing && m_typingRun && m_undo))
+        m_undo = std::move(before);
+    m_typingRun = typing;
+}
+
+bool CEditBufferUI::Insert(std::wstring_view text)
+{
+    Snapshot before = Take();
+    if (!InsertText(text))
+        return false;
+    Remember(std::move(before), false);
+    return true;
+}
+
+bool CEditBufferUI::Type(wchar_t ch)
+{
+    Snapshot before = Take();
+    // Typing over a selection starts a new run, so that undo brings the selection back.
+    const bool continues = !HasSelection();
+    if (!InsertText(std::wstring_view(&ch, 1)))
+        return false;
+    if (!continues)
+        m_typingRun = false;
+    Remember(std::move(before), true);
+    return true;
+}
+
 bool CEditBufferUI::DeleteSelection()
 {
-    if (m_readOnly || !HasSelection())
+    Snapshot before = Take();
+    if (!EraseRange(SelectionStart(), SelectionEnd()))
         return false;
-    const int start = SelectionStart();
-    m_text.erase(static_cast<size_t>(start), static_cast<size_t>(SelectionEnd() - start));
-    m_anchor = m_caret = start;
+    Remember(std::move(before), false);
     return true;
 }
 
 bool CEditBufferUI::DeleteBackward()
 {
-    if (m_readOnly)
-        return false;
     if (HasSelection())
         return DeleteSelection();
-    if (m_caret == 0)
+    Snapshot before = Take();
+    if (m_caret == 0 || !EraseRange(m_caret - 1, m_caret))
         return false;
-    m_text.erase(static_cast<size_t>(m_caret - 1), 1);
-    m_anchor = --m_caret;
+    Remember(std::move(before), false);
     return true;
 }
 
 bool CEditBufferUI::DeleteForward()
 {
-    if (m_readOnly)
-        return false;
     if (HasSelection())
         return DeleteSelection();
-    if (m_caret >= Length())
+    Snapshot before = Take();
+    if (m_caret >= Length() || !EraseRange(m_caret, m_caret + 1))
         return false;
-    m_text.erase(static_cast<size_t>(m_caret), 1);
+    Remember(std::move(before), false);
+    return true;
+}
+
+bool CEditBufferUI::Undo()
+{
+    if (m_readOnly || !m_undo)
+        return false;
+    Snapshot current = Take();
+    m_text = std::move(m_undo->text);
+    m_anchor = m_undo->anchor;
+    m_caret = m_undo->caret;
+    m_undo = std::move(current);
+    m_typingRun = false;
     return true;
 }
 
@@ -397,6 +454,11 @@ bool CEditWnd::HandleKeyDown(unsigned key)
             return false;
         m_buffer.SetSelection(0, m_buffer.Length());
         break;
+    case kKeyZ:
+        if (!ctrl)
+            return false;
+        changed = m_buffer.Undo();
+        break;
     case kKeyC:
         if (!ctrl)
             return false;
@@ -430,7 +492,7 @@ void CEditWnd::HandleChar(wchar_t ch)
         return;
     if (KeyDown(plat::kVK_Control) && !KeyDown(plat::kVK_Menu))
         return;
-    if (!m_buffer.Insert(std::wstring_view(&ch, 1)))
+    if (!m_buffer.Type(ch))
         return;
     m_modified = true;
     Update();

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,18 +69,39 @@ public:
     // Replaces the selection with what of text the rules let in: digits only in number-only mode, no
     // control characters, and no more than the limit leaves room for. False when nothing changed.
     bool Insert(std::wstring_view text);
+    // One typed character: as Insert, but a run of typing at the caret is taken back in one undo.
+    bool Type(wchar_t ch);
     // The selection, or else the character before (backward) or after the caret.
     bool DeleteBackward();
     bool DeleteForward();
     bool DeleteSelection();
+    // Takes the last change (or run of typing) back; undoing again brings it back. A program's text
+    // leaves nothing to undo.
+    bool Undo();
+    bool CanUndo() const { return m_undo.has_value(); }
 
 private:
+    struct Snapshot
+    {
+        std::wstring text;
+        int anchor = 0;
+        int caret = 0;
+    };
+
+    bool InsertText(std::wstring_view text);
+    bool EraseRange(int start, int end);
+    Snapshot Take() const;
+    // Keeps before as what an undo returns to, unless the change goes on a run of typing.
+    void Remember(Snapshot before, bool typing);
+
     std::wstring m_text;
     unsigned m_limit = 0;
     bool m_numberOnly = false;
     bool m_readOnly = false;
     int m_anchor = 0;
     int m_caret = 0;
+    std::optional<Snapshot> m_undo;
+    bool m_typingRun = false;
 };
 
 // The edit window of an edit control: a child window over the control's text area, open only while

@@ -101,6 +101,43 @@ TEST(EditBufferTest, ReadOnlyRefusesEveryEditButAProgramsText)
     EXPECT_EQ(buffer.Caret(), 0);
 }
 
+TEST(EditBufferTest, UndoTakesBackTheLastChangeOrTypingRunAndRedoesOnTheSecondTime)
+{
+    CEditBufferUI buffer;
+    buffer.SetText(L"path");
+    EXPECT_FALSE(buffer.Undo()); // a program's text is nothing to undo
+    buffer.MoveCaret(4, false);
+    for (wchar_t ch : std::wstring(L"/opt"))
+        buffer.Type(ch);
+    EXPECT_EQ(buffer.Text(), L"path/opt");
+    ASSERT_TRUE(buffer.Undo());
+    EXPECT_EQ(buffer.Text(), L"path");
+    EXPECT_EQ(buffer.Caret(), 4);
+    ASSERT_TRUE(buffer.Undo());
+    EXPECT_EQ(buffer.Text(), L"path/opt");
+
+    // A caret move ends the run; a backspace is a change of its own.
+    buffer.MoveCaret(0, false);
+    buffer.Type(L'x');
+    buffer.MoveCaret(9, false);
+    buffer.DeleteBackward();
+    EXPECT_EQ(buffer.Text(), L"xpath/op");
+    ASSERT_TRUE(buffer.Undo());
+    EXPECT_EQ(buffer.Text(), L"xpath/opt");
+    ASSERT_TRUE(buffer.Undo());
+    EXPECT_EQ(buffer.Text(), L"xpath/op");
+
+    // Typing over a selection comes back with the selection.
+    buffer.SetSelection(0, 5);
+    buffer.Type(L'y');
+    ASSERT_TRUE(buffer.Undo());
+    EXPECT_EQ(buffer.Text(), L"xpath/op");
+    EXPECT_EQ(buffer.SelectedText(), L"xpath");
+
+    buffer.SetReadOnly(true);
+    EXPECT_FALSE(buffer.Undo());
+}
+
 TEST(EditBufferTest, SelectionAndCaretStayInsideTheText)
 {
     CEditBufferUI buffer = Make({L"abc", -5, 99});

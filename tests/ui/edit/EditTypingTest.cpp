@@ -188,6 +188,19 @@ TEST_F(EditTypingTest, TypingReplacesTheSelectionAndBackspaceDeletesIt)
     EXPECT_EQ(m_edit->GetText(), L"");
 }
 
+TEST_F(EditTypingTest, CtrlZTakesTheTypingBackAndReportsIt)
+{
+    m_edit->SetText(L"ab");
+    Focus(m_edit);
+    Type(L"cd");
+    m_log.Clear();
+    Chord(plat::kVK_Control, 'Z');
+    EXPECT_EQ(m_edit->GetText(), L"ab");
+    EXPECT_EQ(m_log.Count(L"textchanged"), 1);
+    Chord(plat::kVK_Control, 'Z');
+    EXPECT_EQ(m_edit->GetText(), L"abcd");
+}
+
 TEST_F(EditTypingTest, SetTextWhileOpenReachesTheEditorAndIsReported)
 {
     Focus(m_edit);
