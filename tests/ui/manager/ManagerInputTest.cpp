@@ -122,6 +122,39 @@ TEST_F(ManagerInputTest, RightButtonFocusesAndTheContextMenuGoesToThePressedCont
     EXPECT_FALSE(Manager().IsMouseCaptured());
 }
 
+TEST_F(ManagerInputTest, ADoubleClickPressesTheControlUntilTheButtonComesUp)
+{
+    CreateHost(200, 100);
+    CProbeBox* root = NewRoot();
+    auto* a = root->Add(new CProbeControl(m_journal, L"a"), {0, 0, 100, 100});
+    Install(root);
+    Pump();
+    Move(50, 50);
+    Button(plat::kVK_LButton, true, 50, 50);
+    Button(plat::kVK_LButton, false, 50, 50);
+    Button(plat::kVK_LButton, true, 50, 50);
+    ASSERT_EQ(m_journal.Of(EventDoubleClick).size(), 1u);
+    EXPECT_EQ(m_journal.Of(EventDoubleClick)[0].target, a);
+    EXPECT_EQ(Manager().PressedControl(), a);
+    EXPECT_TRUE(Manager().IsMouseCaptured());
+    Button(plat::kVK_LButton, false, 50, 50);
+    EXPECT_EQ(Manager().PressedControl(), nullptr);
+    EXPECT_EQ(m_journal.Of(EventButtonUp).size(), 2u);
+}
+
+TEST_F(ManagerInputTest, MouseInputBeforeARootExistsIsIgnored)
+{
+    CreateHost(200, 100);
+    Move(50, 50);
+    Button(plat::kVK_LButton, true, 50, 50);
+    Button(plat::kVK_LButton, false, 50, 50);
+    plat::test::InjectMouseWheel(Window(), 120, 50, 50);
+    Pump();
+    EXPECT_EQ(Manager().PressedControl(), nullptr);
+    EXPECT_EQ(Manager().HoverControl(), nullptr);
+    EXPECT_FALSE(Manager().IsMouseCaptured());
+}
+
 TEST_F(ManagerInputTest, TheWheelTellsTheControlUnderTheMouseWhichWayItTurned)
 {
     CreateHost(200, 100);
