@@ -14,9 +14,9 @@ protected:
         InitCommonControls();
         m_owner = MakeWindow(200, 100);
         ShowWindow(m_owner, kSW_ShowNormal);
-        m_tip = CreateWindowEx(0, kTooltipClassName, L"", kWS_Popup | kTTS_AlwaysTip | kTTS_NoPrefix,
-                               kCW_UseDefault, kCW_UseDefault, kCW_UseDefault, kCW_UseDefault, m_owner, 0,
-                               nullptr);
+        m_tip = CreateWindowEx(0, kTooltipClassName, L"",
+                               uint32_t{kWS_Popup} | kTTS_AlwaysTip | kTTS_NoPrefix, kCW_UseDefault,
+                               kCW_UseDefault, kCW_UseDefault, kCW_UseDefault, m_owner, 0, nullptr);
         ASSERT_NE(m_tip, nullptr);
         m_tool.flags = kTTF_IdIsHwnd;
         m_tool.window = m_owner;
