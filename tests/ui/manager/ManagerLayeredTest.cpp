@@ -102,6 +102,39 @@ TEST_F(ManagerLayeredTest, LayeredOpacityScalesTheWholeWindow)
     EXPECT_EQ(PixelAt(180, 50), 0x808080u);
 }
 
+TEST_F(ManagerLayeredTest, ALayeredWindowAnswersTheNonClientMessagesItself)
+{
+    CreateHost();
+    struct Case
+    {
+        plat::Uint message;
+        plat::WParam wParam;
+        bool plainHandled;
+        bool layeredHandled;
+        plat::LResult layeredResult;
+    };
+    const Case cases[] = {
+        {plat::kWM_NcCalcSize, 0, false, true, 0},
+        {plat::kWM_NcPaint, 1, false, true, 0},
+        {plat::kWM_NcActivate, 0, false, true, 1},
+        {plat::kWM_NcActivate, 1, false, true, 0},
+    };
+    for (const Case& c : cases) {
+        plat::LResult result = -5;
+        EXPECT_EQ(Manager().HandleWindowMessage(c.message, c.wParam, 0, result), c.plainHandled) << c.message;
+    }
+    Manager().SetLayeredMode(true);
+    for (const Case& c : cases) {
+        plat::LResult result = -5;
+        EXPECT_EQ(Manager().HandleWindowMessage(c.message, c.wParam, 0, result), c.layeredHandled)
+            << c.message;
+        EXPECT_EQ(result, c.layeredResult) << c.message;
+    }
+    plat::ShowWindow(Window(), plat::kSW_Minimize);
+    plat::LResult result = -5;
+    EXPECT_FALSE(Manager().HandleWindowMessage(plat::kWM_NcActivate, 0, 0, result));
+}
+
 TEST_F(ManagerLayeredTest, TurningLayeredModeOffGivesAPlainWindowAgain)
 {
     CreateHost(200, 100);
