@@ -408,6 +408,8 @@ uint32_t SetWindowStyle(WindowHandle window, uint32_t style)
     const uint32_t before = GetWindowStyle(window);
     // Visibility, minimising and enabling have calls of their own; the style only mirrors them.
     record->style = style & ~(kWS_Visible | kWS_Minimize | kWS_Disabled);
+    if (((before ^ record->style) & kWS_Caption) != 0)
+        FrameSdlWindow(*record);
     return before;
 }
 

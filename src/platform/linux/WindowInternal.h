@@ -76,6 +76,8 @@ struct WindowRecord
     void* userData = nullptr;
     std::map<std::wstring, void*> props;
     SDL_Window* sdl = nullptr;
+    // Whether the window manager was asked to draw its frame around the window.
+    bool framed = false;
     // Window rectangle: screen coordinates for top-level windows, parent client coordinates for
     // children. The client area covers it whole (no frame is drawn by us).
     Rect rect;
@@ -140,6 +142,8 @@ void PumpSdlEvents();
 // Waits up to timeoutMs (negative: no limit) for an SDL event and converts it.
 void WaitSdlEvent(int timeoutMs);
 SDL_Window* CreateSdlWindow(WindowRecord& record);
+// Gives the window the frame its style asks for now (after a style change).
+void FrameSdlWindow(WindowRecord& record);
 void DestroySdlWindow(WindowRecord& record);
 void ShowSdlWindow(WindowRecord& record, int command);
 void MoveSdlWindow(WindowRecord& record);

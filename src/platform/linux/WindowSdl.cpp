@@ -335,11 +335,25 @@ void WaitSdlEvent(int timeoutMs)
         HandleEvent(event);
 }
 
+// A pop-up window gets the window manager's frame only while it has the whole caption.
+bool WantsSdlBorder(uint32_t style)
+{
+    return (style & kWS_Popup) == 0 || (style & kWS_Caption) == kWS_Caption;
+}
+
+void FrameSdlWindow(WindowRecord& record)
+{
+    if (!record.sdl)
+        return;
+    record.framed = WantsSdlBorder(record.style);
+    SDL_SetWindowBordered(record.sdl, record.framed ? SDL_TRUE : SDL_FALSE);
+}
+
 SDL_Window* CreateSdlWindow(WindowRecord& record)
 {
     Uint32 flags = SDL_WINDOW_HIDDEN;
-    const bool popup = (record.style & kWS_Popup) != 0;
-    if (popup && (record.style & kWS_Caption) != kWS_Caption)
+    record.framed = WantsSdlBorder(record.style);
+    if (!record.framed)
         flags |= SDL_WINDOW_BORDERLESS;
     if (record.style & kWS_ThickFrame)
         flags |= SDL_WINDOW_RESIZABLE;
@@ -571,3 +585,11 @@ void PresentToSdl(WindowRecord& record, const Rect& area)
 }
 
 } // namespace plat::detail
+
+namespace plat::test {
+bool HasNativeFrame(WindowHandle window)
+{
+    auto record = detail::FindOwnWindow(window);
+    return record && record->sdl && record->framed;
+}
+} // namespace plat::test

@@ -376,8 +376,8 @@ plat::LResult CSkinWindowBase::OnSysCommandMessage(plat::Uint message, plat::WPa
 plat::LResult CSkinWindowBase::OnCreateMessage(plat::Uint, plat::WParam, plat::LParam, bool&)
 {
     plat::WindowHandle window = GetHWND();
-    // The platform's windows have no native frame and no style setter: FrameStyle() with the clip bits would
-    // change nothing on screen, and the resize below still announces the client area.
+    // Without the caption bits the window manager draws no frame: the skin draws the whole window.
+    plat::SetWindowStyle(window, (plat::GetWindowStyle(window) & 0xFF3FFFFFu) | 0x06000000u);
     plat::Rect client;
     plat::GetClientRect(window, client);
     plat::SetWindowPos(window, nullptr, client.left, client.top, client.Width(), client.Height(),

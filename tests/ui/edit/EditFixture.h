@@ -30,7 +30,10 @@ public:
     {
         return m_doubleClicks ? L"EditTestHostDoubleClicks" : L"EditTestHost";
     }
-    uint32_t ClassStyle() const override { return m_doubleClicks ? plat::kCS_DblClks : 0; }
+    uint32_t ClassStyle() const override
+    {
+        return m_doubleClicks ? static_cast<uint32_t>(plat::kCS_DblClks) : 0u;
+    }
     plat::LResult OnMessage(plat::Uint message, plat::WParam wParam, plat::LParam lParam) override;
 
     CWindowManagerUI manager;

@@ -85,6 +85,16 @@ TEST_F(SkinWindowBaseTest, SkinIsBuiltIntoTheManagerAndTheWindowTakesTheSkinsSiz
     EXPECT_TRUE(Boxes().empty());
 }
 
+TEST_F(SkinWindowBaseTest, CreationTakesTheCaptionOffSoTheSkinDrawsTheWholeWindow)
+{
+    CTestSkinWnd window(kChromeSkin);
+    ASSERT_NE(window.CreateNative(nullptr, L"", 0x96C80000u, 0, 0, 0, 200, 100, 0), nullptr);
+    const uint32_t style = plat::GetWindowStyle(window.GetHWND());
+    EXPECT_EQ(style & plat::kWS_Caption, 0u);
+    EXPECT_EQ(style & 0x06000000u, 0x06000000u);
+    EXPECT_FALSE(plat::test::HasNativeFrame(window.GetHWND()));
+}
+
 TEST_F(SkinWindowBaseTest, RootNotNamedWindowBuildsItsControlsButAppliesNoWindowAttributes)
 {
     CTestSkinWnd window(L"<Page size=\"300,200\" caption=\"0,0,0,50\"><Control name=\"only\"/></Page>");

@@ -85,6 +85,18 @@ TEST_F(WindowLifeTest, TwoWindowsOfOneClassAndTheClassRegisteredOnce)
     EXPECT_EQ(GetClassName(first), wintest::kRecordingClass);
 }
 
+TEST_F(WindowLifeTest, APopUpHasAWindowManagerFrameOnlyWhileItHasTheWholeCaption)
+{
+    WindowHandle window = MakeWindow(200, 100, kWS_Popup | kWS_Caption | kWS_SysMenu);
+    ShowWindow(window, kSW_ShowNormal);
+    EXPECT_TRUE(test::HasNativeFrame(window));
+    SetWindowStyle(window, GetWindowStyle(window) & ~uint32_t{kWS_Caption});
+    EXPECT_FALSE(test::HasNativeFrame(window));
+    SetWindowStyle(window, GetWindowStyle(window) | kWS_Caption);
+    EXPECT_TRUE(test::HasNativeFrame(window));
+    EXPECT_FALSE(test::HasNativeFrame(MakeWindow(200, 100, kWS_Popup)));
+}
+
 struct CloseCase
 {
     const char* name;
