@@ -385,7 +385,7 @@ bool IsIconic(WindowHandle window);
 
 // The client area covers the whole window: the skinned windows of this system draw their own frame.
 bool GetClientRect(WindowHandle window, Rect& rect);
-// Screen coordinates for a top-level window, the parent's client coordinates for a child.
+// Screen coordinates, for child windows too.
 bool GetWindowRect(WindowHandle window, Rect& rect);
 // Grows a client rectangle to the window rectangle of that style (the same here: no native frame).
 bool AdjustWindowRectEx(Rect& rect, uint32_t style, bool menu, uint32_t exStyle);
