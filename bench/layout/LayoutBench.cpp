@@ -14,6 +14,7 @@
 #include "ui/control/Label.h"
 #include "ui/control/TabLayout.h"
 #include "ui/control/VerticalLayout.h"
+#include "ui/core/LayoutBuilder.h"
 #include "ui/core/WindowManager.h"
 
 namespace {
@@ -119,14 +120,14 @@ CControlUI* BuildThousandControlTree()
 // A window manager without a window, measuring fonts through a memory device context.
 struct CScene
 {
-    explicit CScene(CControlUI* (*build)())
+    explicit CScene(CControlUI* (*build)(CWindowManagerUI&))
         : surface(plat::CBitmap::CreateDib(1024, -768)), dc(plat::CDeviceContext::CreateMemory())
     {
         dc->SelectBitmap(surface.get());
         manager.SetWindowDC(dc.get());
         manager.CacheFont(0, L"Segoe UI Semibold", 26, false, false, false, false);
         manager.CacheFont(1, L"Segoe UI", 14, false, false, false, false);
-        root = build();
+        root = build(manager);
         manager.SetRootControl(root);
     }
 
@@ -142,9 +143,22 @@ CControlUI* CountControl(CControlUI* control, void* data)
     return nullptr;
 }
 
-void RunLayoutPasses(benchmark::State& state, CControlUI* (*build)(), const RectUI& client)
+// The installer's own skin (main.xml with its pages), built by the layout builder from the source
+// tree, with the fonts and window settings it declares.
+CControlUI* BuildShippedSkin(CWindowManagerUI& manager)
+{
+    CWindowManagerUI::SetResourceFolder(CStringUI::FromUtf8(SK_SKIN_SOURCE_DIR).GetData());
+    CLayoutBuilder builder;
+    return builder.Build(plat::ResourceId(L"main.xml"), nullptr, nullptr, &manager);
+}
+
+void RunLayoutPasses(benchmark::State& state, CControlUI* (*build)(CWindowManagerUI&), const RectUI& client)
 {
     CScene scene(build);
+    if (!scene.root) {
+        state.SkipWithError("the tree could not be built");
+        return;
+    }
     // The first pass measures the texts; later passes are what a resize or relayout costs.
     scene.root->SetRect(client, true);
     int controls = 0;
@@ -158,13 +172,19 @@ void RunLayoutPasses(benchmark::State& state, CControlUI* (*build)(), const Rect
 
 void InstallerWindowLayout(benchmark::State& state)
 {
-    RunLayoutPasses(state, BuildInstallerTree, {0, 0, 650, 360});
+    RunLayoutPasses(state, [](CWindowManagerUI&) { return BuildInstallerTree(); }, {0, 0, 650, 360});
 }
 BENCHMARK(InstallerWindowLayout)->Unit(benchmark::kMicrosecond);
 
+void ShippedSkinLayout(benchmark::State& state)
+{
+    RunLayoutPasses(state, BuildShippedSkin, {0, 0, 650, 360});
+}
+BENCHMARK(ShippedSkinLayout)->Unit(benchmark::kMicrosecond);
+
 void ThousandControlLayout(benchmark::State& state)
 {
-    RunLayoutPasses(state, BuildThousandControlTree, {0, 0, 1000, 960});
+    RunLayoutPasses(state, [](CWindowManagerUI&) { return BuildThousandControlTree(); }, {0, 0, 1000, 960});
 }
 BENCHMARK(ThousandControlLayout)->Unit(benchmark::kMicrosecond);
 
