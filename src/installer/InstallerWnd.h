@@ -169,4 +169,7 @@ namespace installertest {
 void ResetProcessState();
 // The download mark as it stands.
 int DownloadMark();
+// The image name of the installer's second process that a clean-up ends; empty restores
+// "valtrix-download.tmp". Tests give their own, so that they never end another run's process.
+void SetSecondProcessName(const std::wstring& name);
 } // namespace installertest

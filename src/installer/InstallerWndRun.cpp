@@ -1,5 +1,6 @@
 // The silent installer run: product folder, installer thread, progress polling, finish and Start Now.
 #include <filesystem>
+#include <mutex>
 #include <system_error>
 #include <thread>
 
@@ -17,6 +18,15 @@ using SkinUI::CControlUI;
 namespace {
 
 constexpr const wchar_t* kSecondProcessName = L"valtrix-download.tmp";
+
+std::mutex g_secondProcessLock;
+std::wstring g_secondProcessOverride;
+
+std::wstring SecondProcessName()
+{
+    std::lock_guard<std::mutex> lock(g_secondProcessLock);
+    return g_secondProcessOverride.empty() ? std::wstring(kSecondProcessName) : g_secondProcessOverride;
+}
 constexpr uint32_t kFinishPauseMs = 1000;
 
 void MakeExecutable(const std::wstring& file)
@@ -161,7 +171,7 @@ void CInstallerWnd::FinishInstallerRun()
 void CInstallerWnd::KillSilentInstallProcess()
 {
     uint32_t processId = 0;
-    if (!FindProcessByName(kSecondProcessName, processId))
+    if (!FindProcessByName(SecondProcessName(), processId))
         return;
     LOG_INFO("KillSilentInstallProcess");
     KillProcessById(processId);
@@ -180,3 +190,11 @@ void CInstallerWnd::StartProduct()
     RunProgram(m_installPath + m_languages.GetExeRelativePath(), elevated);
     PostMsg(plat::kWM_Close, kSelfClose, 0);
 }
+
+namespace installertest {
+void SetSecondProcessName(const std::wstring& name)
+{
+    std::lock_guard<std::mutex> lock(g_secondProcessLock);
+    g_secondProcessOverride = name;
+}
+} // namespace installertest

@@ -57,17 +57,17 @@ std::string UrlInfo(const ConfigOptions& options)
     return text;
 }
 
-std::string WithAnalyticsHost(const std::string& productInfo, const std::string& host)
+std::string ProductInfo(const std::string& staged, const std::string& host, const std::string& exeName)
 {
-    std::istringstream lines(productInfo);
+    std::istringstream lines(staged);
     std::string line;
     std::string out;
     while (std::getline(lines, line)) {
-        if (line.rfind("STR_GA_HOST", 0) == 0)
+        if (line.rfind("STR_GA_HOST", 0) == 0 || line.rfind("STR_EXE_NAME", 0) == 0)
             continue;
         out += line + "\n";
     }
-    return out + "STR_GA_HOST=" + host + "\n";
+    return out + "STR_GA_HOST=" + host + "\nSTR_EXE_NAME=" + exeName + "\n";
 }
 
 // Windows outlive their test: detached workers of a finished flow may still hold them.
@@ -93,13 +93,13 @@ bool PackSetupProgram(const sktest::TempDir& dir, const ConfigOptions& options, 
     fs::remove_all(config, error);
     fs::create_directories(config);
     fs::copy_file(staged / "language.ini", config / "language.ini");
+    const std::string exeName = options.exeName.empty() ? TestExeName(dir) : options.exeName;
     WriteText(config / "productInfo.ini",
-              WithAnalyticsHost(ReadText(staged / "productInfo.ini"), options.analyticsHost));
+              ProductInfo(ReadText(staged / "productInfo.ini"), options.analyticsHost, exeName));
     for (const char* language : {"English", "Arabic"}) {
         fs::copy(staged / language, config / language, fs::copy_options::recursive);
         WriteText(config / language / "UrlInfo.ini", UrlInfo(options));
     }
-    (void)dir;
     const std::string command =
         std::string("'") + SK_SETUP_PACK_PATH + "' --stub '" + SK_SETUP_PATH + "' --skin '" + SK_SKIN_DIR +
         "' --config '" + config.string() + "' --domain '" + options.domain + "' --icon '" + SK_SKIN_DIR +
@@ -111,15 +111,27 @@ bool PackSetupProgram(const sktest::TempDir& dir, const ConfigOptions& options, 
     return true;
 }
 
+std::string TestExeName(const sktest::TempDir& dir)
+{
+    return "Norvane-" + fs::path(dir.Path()).filename().string() + ".exe";
+}
+
+std::wstring InstallerWindowTest::SecondProcessName() const
+{
+    return Wide("valtrix-" + fs::path(m_dir.Path()).filename().string() + ".tmp");
+}
+
 std::string FakeInstallerScript(const std::string& folder)
 {
+    // It also ends when the test's folder is gone, so that no copy outlives its test.
+    const std::string quoted = "'" + folder + "'";
     return "#!/bin/sh\n"
-           "printf '%s\\n' \"$@\" > '" +
-           folder + "/args.tmp' && mv '" + folder + "/args.tmp' '" + folder +
-           "/args'\n"
-           "while [ ! -e '" +
-           folder +
-           "/go' ]; do sleep 0.02; done\n"
+           "printf '%s\\n' \"$@\" > " +
+           quoted + "/args.tmp && mv " + quoted + "/args.tmp " + quoted +
+           "/args\n"
+           "while [ ! -e " +
+           quoted + "/go ] && [ -d " + quoted +
+           " ]; do sleep 0.02; done\n"
            "exit 3\n";
 }
 
@@ -140,6 +152,7 @@ void InstallerWindowTest::SetUp()
     plat::test::SetRuntimeFolder(m_dir.WChild("run"));
     plat::test::SetRegistryRoot(m_dir.WChild("registry"));
     plat::test::UseManualClock(true);
+    installertest::SetSecondProcessName(SecondProcessName());
     plat::test::SetMessageBoxResponder([this](const plat::MessageBoxRequest& request) {
         std::lock_guard<std::mutex> lock(m_lock);
         m_boxes.push_back({request.text, request.caption, request.flags});
@@ -179,9 +192,14 @@ void InstallerWindowTest::TearDown()
         PumpUntil([this] { return !plat::IsWindow(m_window->GetHWND()); });
     }
     Drain();
-    plat::test::SetMessageBoxResponder({});
-    plat::test::SetShellResponder({});
-    plat::test::SetFolderBrowserResponder({});
+    // Workers of the finished flow may still run: they keep meeting answers that touch nothing, and a
+    // sleeper on the test clock is let go so that it never blocks the process's end.
+    plat::test::SetMessageBoxResponder(
+        [](const plat::MessageBoxRequest&) { return static_cast<int>(plat::kID_Cancel); });
+    plat::test::SetShellResponder([](const plat::ShellRequest&) { return true; });
+    plat::test::SetFolderBrowserResponder(
+        [](const plat::FolderBrowserRequest&, std::wstring&) { return plat::kFolderBrowser_Cancelled; });
+    plat::test::UseManualClock(false);
     plat::test::SetModulePath(L"");
     plat::test::SetProgramFilesFolder(L"");
     plat::test::SetRuntimeFolder(L"");

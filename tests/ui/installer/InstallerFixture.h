@@ -28,7 +28,12 @@ struct ConfigOptions
     // STR_DOWN_SHA256 and STR_DOWN_SHA256_X64; empty leaves them out.
     std::string downloadDigest;
     std::string domain = "xx_yy";
+    // STR_EXE_NAME; empty gives a name of the test's own, so that parallel runs never meet.
+    std::string exeName;
 };
+
+// The product program name a test's configuration uses unless it names one.
+std::string TestExeName(const sktest::TempDir& dir);
 
 // Brands the built setup program with the staged skin and a configuration of English and Arabic
 // made from the staged one; false (with a message) when setup-pack failed.
@@ -36,7 +41,7 @@ bool PackSetupProgram(const sktest::TempDir& dir, const ConfigOptions& options, 
                       std::string& message);
 
 // A shell script standing in for the product installer: it writes its arguments, one a line, to
-// <folder>/args, waits until <folder>/go exists and exits with 3.
+// <folder>/args, waits until <folder>/go exists (or the folder is gone) and exits with 3.
 std::string FakeInstallerScript(const std::string& folder);
 
 // The message part of a log record, without a "[file:line][function] " prefix.
@@ -90,6 +95,8 @@ protected:
     bool LogHasInOrder(const std::vector<std::string>& expected) const;
 
     std::wstring ProgramFiles() const { return m_dir.WChild("opt") + L"/"; }
+    // The installer's second process as this test names it.
+    std::wstring SecondProcessName() const;
 
     sktest::TempDir m_dir;
     CInstallerWnd* m_window = nullptr;

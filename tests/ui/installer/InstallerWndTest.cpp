@@ -252,7 +252,8 @@ TEST_F(InstallRunTest, FullRunFollowsTheProgressFileShowsFinishAndStartNowStarts
     ASSERT_TRUE(PumpUntil([this] { return !plat::IsWindow(m_window->GetHWND()); }));
     ASSERT_EQ(ShellRequests().size(), 2u);
     EXPECT_EQ(ShellRequests()[1].kind, plat::ShellRequest::kExecute);
-    EXPECT_EQ(ShellRequests()[1].target, ProgramFiles() + L"Valtrix/Valtrix Norvane/Norvane.exe");
+    EXPECT_EQ(Narrow(ShellRequests()[1].target),
+              Narrow(ProgramFiles()) + "Valtrix/Valtrix Norvane/" + TestExeName(m_dir));
     EXPECT_EQ(BoxCount(), 0u);
 }
 
@@ -297,13 +298,13 @@ TEST_F(InstallRunTest, LogRecordsTheStepsInOrder)
 TEST_F(InstallRunTest, RunningProductIsEndedAfterOkAndTheWindowClosesAfterCancel)
 {
     // A program whose image name is the product's.
-    const std::string product = m_dir.Child("Norvane.exe");
+    const std::string product = m_dir.Child(TestExeName(m_dir));
     fs::copy_file("/bin/sleep", product);
     for (const int answer : {plat::kID_Ok, plat::kID_Cancel}) {
         SCOPED_TRACE(answer);
         plat::Process running;
-        ASSERT_TRUE(plat::CreateProcess(std::wstring(product.begin(), product.end()), L"Norvane.exe 60",
-                                        false, running));
+        ASSERT_TRUE(
+            plat::CreateProcess(std::wstring(product.begin(), product.end()), L"product 60", false, running));
         fs::remove(m_fake + "/args");
         AnswerBoxes({answer});
         const size_t boxesBefore = BoxCount();
@@ -460,6 +461,26 @@ TEST_F(InstallRunTest, CloseOnTheFirstScreenAsksAndNoKeepsTheWindowYesClosesIt)
     plat::test::RequestClose(m_window->GetHWND());
     ASSERT_TRUE(PumpUntil([this] { return !plat::IsWindow(m_window->GetHWND()); }));
     EXPECT_EQ(BoxCount(), 2u);
+}
+
+TEST_F(InstallRunTest, ACloseThatGoesThroughEndsTheInstallersSecondProcessAndDeletesItsFiles)
+{
+    const std::wstring name = SecondProcessName();
+    const std::string helper = m_dir.Child(Narrow(name));
+    fs::copy_file("/bin/sleep", helper);
+    plat::Process second;
+    ASSERT_TRUE(plat::CreateProcess(std::wstring(helper.begin(), helper.end()), L"helper 60", false, second));
+    AnswerBoxes({plat::kID_Yes});
+    OpenWindow(Options());
+    m_dir.WriteFile("opt/valtrix_down/setup-1/valtrix-download.exe", "partial");
+    m_dir.WriteFile("opt/valtrix_down/setup-1/temp.progress", "12");
+    Click(L"closebtn");
+    ASSERT_TRUE(PumpUntil([this] { return !plat::IsWindow(m_window->GetHWND()); }));
+    uint32_t code = 0;
+    EXPECT_EQ(second.Wait(plat::kInfinite, &code), plat::WaitResult::kExited);
+    EXPECT_EQ(code, 128u + 9u);
+    EXPECT_FALSE(fs::exists(m_window->InstallerFile()));
+    EXPECT_FALSE(fs::exists(WorkFolder() + "temp.progress"));
 }
 
 TEST_F(InstallerWindowTest, CloseWhileDownloadingAsksTheInProgressQuestion)
