@@ -59,7 +59,7 @@ TEST_F(InstallPathTest, AnExistingFolderOrAMissingLastPartIsUsableAMissingParent
     }
 }
 
-TEST(InstallPathTest2, TrailingSeparatorIsAddedOnlyWhenMissing)
+TEST(InstallPathTextTest, TrailingSeparatorIsAddedOnlyWhenMissing)
 {
     EXPECT_EQ(WithTrailingSeparator(L"/opt/Apps"), L"/opt/Apps/");
     EXPECT_EQ(WithTrailingSeparator(L"/opt/Apps/"), L"/opt/Apps/");
