@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+
 #include <string>
 #include <vector>
 
@@ -226,6 +231,68 @@ TEST(ElevationTest, MissingPkexecMessageIsEnglishPlusTheUiLanguage)
     EXPECT_NE(german.find(L"Administratorrechte"), std::wstring::npos);
     // Swiss German has no row of its own and takes German's.
     EXPECT_EQ(ElevationMissingMessage(2055), german);
+}
+
+} // namespace
+
+namespace {
+
+// pkexec and xhost as the test provides them: PATH holds only the test's folder.
+class ElevatedRunTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        const char* path = std::getenv("PATH");
+        m_oldPath = path ? path : "";
+        setenv("PATH", m_dir.Path().c_str(), 1);
+        m_session.environment = {{"DISPLAY", ":99"}, {"XAUTHORITY", "/home/u/.Xauthority"}};
+        plat::test::SetDesktopSession(&m_session);
+        plat::test::SetMessageBoxResponder([this](const plat::MessageBoxRequest& request) {
+            m_boxes.push_back(request.text);
+            return static_cast<int>(plat::kID_Ok);
+        });
+    }
+
+    void TearDown() override
+    {
+        plat::test::SetMessageBoxResponder({});
+        plat::test::SetDesktopSession(nullptr);
+        setenv("PATH", m_oldPath.c_str(), 1);
+    }
+
+    // A tool that writes its arguments, one a line, to <name>.args and exits with the code.
+    void Provide(const std::string& name, int exitCode)
+    {
+        const std::string script = "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + m_dir.Child(name) +
+                                   ".args'\nexit " + std::to_string(exitCode) + "\n";
+        m_dir.WriteFile(name, script);
+        std::filesystem::permissions(m_dir.Child(name), std::filesystem::perms::owner_all);
+    }
+
+    sktest::TempDir m_dir;
+    std::string m_oldPath;
+    plat::DesktopSession m_session;
+    std::vector<std::wstring> m_boxes;
+};
+
+TEST_F(ElevatedRunTest, RunsThroughPkexecWithTheSessionAndGrantsTheDisplayOnlyForTheRun)
+{
+    Provide("pkexec", 7);
+    Provide("xhost", 0);
+    EXPECT_EQ(RunElevated(L"/opt/My Setup"), 7);
+    EXPECT_EQ(m_dir.ReadFile("pkexec.args"),
+              "env\nDISPLAY=:99\nXAUTHORITY=/home/u/.Xauthority\n/opt/My Setup\n");
+    // The last xhost call takes the grant back.
+    EXPECT_EQ(m_dir.ReadFile("xhost.args"), "-si:localuser:root\n");
+    EXPECT_TRUE(m_boxes.empty());
+}
+
+TEST_F(ElevatedRunTest, WithoutPkexecTheMessageIsShownAndTheExitCodeSaysSo)
+{
+    EXPECT_EQ(RunElevated(L"/opt/setup"), kExit_NotElevated);
+    ASSERT_EQ(m_boxes.size(), 1u);
+    EXPECT_NE(m_boxes[0].find(L"pkexec"), std::wstring::npos);
 }
 
 } // namespace
