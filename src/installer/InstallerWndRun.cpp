@@ -155,6 +155,9 @@ void CInstallerWnd::InstallExeFinish()
         plat::ShowWindow(GetHWND(), plat::kSW_ShowNormal);
         plat::SetForegroundWindow(GetHWND());
     }
+    // A minimised window counts as visible: its task-bar entry tells the user the run is done.
+    if (plat::IsIconic(GetHWND()))
+        plat::FlashWindow(GetHWND());
 }
 
 void CInstallerWnd::FinishInstallerRun()

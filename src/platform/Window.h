@@ -423,6 +423,8 @@ struct MinMaxInfo
 
 // Uniform opacity of the whole window (255 opaque), as far as the display can show it.
 bool SetWindowOpacity(WindowHandle window, uint8_t alpha);
+// Draws the user's attention to the window (its task-bar entry flashes until it is activated).
+bool FlashWindow(WindowHandle window);
 // The part of the window that shows and takes the mouse, in window coordinates; null gives back the
 // whole window. The region is kept even where the display cannot cut the window to it (the refusal is
 // logged once); the window takes ownership of a copy.
@@ -613,6 +615,8 @@ std::unique_ptr<CBitmap> CapturePresentedFrame(WindowHandle window);
 // Whether the window manager is asked to draw a frame around the window (a caption-less pop-up
 // has none).
 bool HasNativeFrame(WindowHandle window);
+// How often FlashWindow was asked for the window.
+int FlashRequests(WindowHandle window);
 // Delivers the close request a user gives through the window manager (Alt+F4, the taskbar), through
 // the same event path.
 bool RequestClose(WindowHandle window);

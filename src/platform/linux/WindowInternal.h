@@ -78,6 +78,7 @@ struct WindowRecord
     SDL_Window* sdl = nullptr;
     // Whether the window manager was asked to draw its frame around the window.
     bool framed = false;
+    int flashRequests = 0;
     // Window rectangle: screen coordinates for top-level windows, parent client coordinates for
     // children. The client area covers it whole (no frame is drawn by us).
     Rect rect;
@@ -144,6 +145,7 @@ void WaitSdlEvent(int timeoutMs);
 SDL_Window* CreateSdlWindow(WindowRecord& record);
 // Gives the window the frame its style asks for now (after a style change).
 void FrameSdlWindow(WindowRecord& record);
+void FlashSdlWindow(WindowRecord& record);
 void DestroySdlWindow(WindowRecord& record);
 void ShowSdlWindow(WindowRecord& record, int command);
 void MoveSdlWindow(WindowRecord& record);

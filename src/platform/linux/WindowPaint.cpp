@@ -219,6 +219,15 @@ bool SetWindowOpacity(WindowHandle window, uint8_t alpha)
     return record && record->sdl && SetSdlOpacity(*record, alpha);
 }
 
+bool FlashWindow(WindowHandle window)
+{
+    auto record = FindOwnWindow(window);
+    if (!record)
+        return false;
+    FlashSdlWindow(*record);
+    return true;
+}
+
 bool SetWindowIcon(WindowHandle window, const CBitmap& icon)
 {
     auto record = FindOwnWindow(window);

@@ -349,6 +349,13 @@ void FrameSdlWindow(WindowRecord& record)
     SDL_SetWindowBordered(record.sdl, record.framed ? SDL_TRUE : SDL_FALSE);
 }
 
+void FlashSdlWindow(WindowRecord& record)
+{
+    ++record.flashRequests;
+    if (record.sdl)
+        SDL_FlashWindow(record.sdl, SDL_FLASH_UNTIL_FOCUSED);
+}
+
 SDL_Window* CreateSdlWindow(WindowRecord& record)
 {
     Uint32 flags = SDL_WINDOW_HIDDEN;
@@ -591,5 +598,11 @@ bool HasNativeFrame(WindowHandle window)
 {
     auto record = detail::FindOwnWindow(window);
     return record && record->sdl && record->framed;
+}
+
+int FlashRequests(WindowHandle window)
+{
+    auto record = detail::FindOwnWindow(window);
+    return record ? record->flashRequests : 0;
 }
 } // namespace plat::test

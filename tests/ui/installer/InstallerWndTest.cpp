@@ -529,6 +529,19 @@ TEST_F(InstallRunTest, HideMinimisesTheWindowAndTheFlowGoesOn)
     Click(L"btn_hide");
     EXPECT_TRUE(plat::IsIconic(m_window->GetHWND()));
     ASSERT_TRUE(PumpUntil([this] { return fs::exists(m_fake + "/args"); }));
+    EXPECT_EQ(plat::test::FlashRequests(m_window->GetHWND()), 0);
+}
+
+TEST_F(InstallRunTest, FinishingWhileMinimisedFlashesTheTaskBarEntryOnce)
+{
+    OpenWindow(Options());
+    InstallUntilInstallerRuns();
+    plat::ShowWindow(m_window->GetHWND(), plat::kSW_Minimize);
+    LetInstallerEnd();
+    ASSERT_TRUE(PumpUntil([this] { return m_window->CurrentState() == kWindow_Finish; }));
+    ASSERT_TRUE(PumpUntil([this] { return plat::test::FlashRequests(m_window->GetHWND()) > 0; }));
+    EXPECT_EQ(plat::test::FlashRequests(m_window->GetHWND()), 1);
+    EXPECT_TRUE(Visible(L"btn_start"));
 }
 
 // ---- Usage hits -------------------------------------------------------------------------------------
