@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "platform/Window.h"
+#include "support/PinnedFonts.h"
 #include "ui/core/ResourceImage.h"
 
 // fontconfig keeps its parsed configuration for the life of the process on purpose.
@@ -21,53 +22,7 @@ namespace ctltest {
 
 namespace {
 
-// Text pictures must not depend on the fonts of the machine: before anything loads a font, this
-// process is given a fontconfig configuration that knows only DejaVu Sans and one Arabic-capable face,
-// with fixed anti-aliasing and hinting.
-class CPinnedFonts
-{
-public:
-    CPinnedFonts()
-    {
-        char pattern[] = "/tmp/sk-controls-fonts-XXXXXX";
-        if (mkdtemp(pattern) == nullptr)
-            return;
-        m_folder = pattern;
-        const std::filesystem::path fonts = m_folder / "fonts";
-        std::filesystem::create_directories(fonts);
-        for (const char* file : {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSans-Oblique.ttf",
-                                 "DejaVuSans-BoldOblique.ttf"}) {
-            std::error_code error;
-            std::filesystem::create_symlink(std::filesystem::path("/usr/share/fonts/truetype/dejavu") / file,
-                                            fonts / file, error);
-        }
-        std::ofstream conf(m_folder / "fonts.conf");
-        conf << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n"
-             << "  <dir>" << fonts.string() << "</dir>\n"
-             << "  <cachedir>" << (m_folder / "cache").string() << "</cachedir>\n"
-             << "  <match target=\"font\">\n"
-             << "    <edit name=\"antialias\" mode=\"assign\"><bool>true</bool></edit>\n"
-             << "    <edit name=\"hinting\" mode=\"assign\"><bool>true</bool></edit>\n"
-             << "    <edit name=\"hintstyle\" mode=\"assign\"><const>hintslight</const></edit>\n"
-             << "    <edit name=\"autohint\" mode=\"assign\"><bool>false</bool></edit>\n"
-             << "    <edit name=\"rgba\" mode=\"assign\"><const>none</const></edit>\n"
-             << "    <edit name=\"lcdfilter\" mode=\"assign\"><const>lcdnone</const></edit>\n"
-             << "    <edit name=\"embeddedbitmap\" mode=\"assign\"><bool>false</bool></edit>\n"
-             << "  </match>\n</fontconfig>\n";
-        conf.close();
-        setenv("FONTCONFIG_FILE", (m_folder / "fonts.conf").c_str(), 1);
-    }
-    ~CPinnedFonts()
-    {
-        std::error_code error;
-        if (!m_folder.empty())
-            std::filesystem::remove_all(m_folder, error);
-    }
-
-private:
-    std::filesystem::path m_folder;
-};
-const CPinnedFonts g_pinnedFonts;
+const sktest::CPinnedFonts g_pinnedFonts;
 
 // Channels may differ this much per pixel (font rasterisers round differently across versions).
 constexpr int kGoldenTolerance = 24;
