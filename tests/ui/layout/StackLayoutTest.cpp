@@ -18,7 +18,7 @@ enum class Axis
 };
 
 // One child along the stacking axis: its fixed size (0 stretches), limits, padding before and after.
-struct ChildSpec
+struct ChildSize
 {
     int fixed = 0;
     int minimum = 0;
@@ -28,27 +28,27 @@ struct ChildSpec
     int padAfter = 0;
 };
 
-ChildSpec Fixed(int size)
+ChildSize Fixed(int size)
 {
     return {size};
 }
-ChildSpec Stretch()
+ChildSize Stretch()
 {
     return {};
 }
-ChildSpec StretchAtMost(int maximum)
+ChildSize StretchAtMost(int maximum)
 {
     return {0, 0, maximum};
 }
-ChildSpec StretchAtLeast(int minimum)
+ChildSize StretchAtLeast(int minimum)
 {
     return {0, minimum};
 }
-ChildSpec Hidden(int size)
+ChildSize Hidden(int size)
 {
     return {size, 0, 9999, false};
 }
-ChildSpec Padded(int size, int before, int after)
+ChildSize Padded(int size, int before, int after)
 {
     return {size, 0, 9999, true, before, after};
 }
@@ -61,7 +61,7 @@ struct StackCase
     const char* name;
     int extent;
     int childPadding;
-    std::vector<ChildSpec> children;
+    std::vector<ChildSize> children;
     std::vector<int> sizes;
     std::vector<int> starts;
 };
@@ -104,20 +104,20 @@ std::unique_ptr<CContainerUI> MakeLayout(Axis axis)
     return std::make_unique<CHorizontalLayoutUI>();
 }
 
-void ApplySpec(CControlUI& child, const ChildSpec& spec, Axis axis)
+void ApplyChildSize(CControlUI& child, const ChildSize& size, Axis axis)
 {
     if (axis == Axis::Vertical) {
-        child.SetFixedHeight(spec.fixed);
-        child.SetMinHeight(spec.minimum);
-        child.SetMaxHeight(spec.maximum);
-        child.SetPadding({0, spec.padBefore, 0, spec.padAfter});
+        child.SetFixedHeight(size.fixed);
+        child.SetMinHeight(size.minimum);
+        child.SetMaxHeight(size.maximum);
+        child.SetPadding({0, size.padBefore, 0, size.padAfter});
     } else {
-        child.SetFixedWidth(spec.fixed);
-        child.SetMinWidth(spec.minimum);
-        child.SetMaxWidth(spec.maximum);
-        child.SetPadding({spec.padBefore, 0, spec.padAfter, 0});
+        child.SetFixedWidth(size.fixed);
+        child.SetMinWidth(size.minimum);
+        child.SetMaxWidth(size.maximum);
+        child.SetPadding({size.padBefore, 0, size.padAfter, 0});
     }
-    child.SetVisible(spec.visible);
+    child.SetVisible(size.visible);
 }
 
 TEST(StackLayoutTest, SharesTheAxisBetweenFixedAndStretchingChildren)
@@ -128,10 +128,10 @@ TEST(StackLayoutTest, SharesTheAxisBetweenFixedAndStretchingChildren)
             auto layout = MakeLayout(axis);
             layout->SetChildPadding(c.childPadding);
             std::vector<CControlUI*> children;
-            for (const ChildSpec& spec : c.children) {
+            for (const ChildSize& size : c.children) {
                 auto* child = new CControlUI;
                 layout->AddChild(child);
-                ApplySpec(*child, spec, axis);
+                ApplyChildSize(*child, size, axis);
                 children.push_back(child);
             }
             // The layout sits away from the origin: children are placed in window coordinates.
