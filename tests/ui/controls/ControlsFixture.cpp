@@ -24,14 +24,6 @@ namespace {
 
 const sktest::CPinnedFonts g_pinnedFonts;
 
-// Channels may differ this much per pixel (font rasterisers round differently across versions).
-constexpr int kGoldenTolerance = 24;
-
-std::filesystem::path GoldenPath(const std::string& name)
-{
-    return std::filesystem::path(__FILE__).parent_path() / ".." / "golden" / (name + ".png");
-}
-
 } // namespace
 
 plat::LResult CHostWindow::OnMessage(plat::Uint message, plat::WParam wParam, plat::LParam lParam)
@@ -67,37 +59,6 @@ std::vector<std::wstring> CNotifyLog::Types() const
         if (entry.type != L"setfocus" && entry.type != L"killfocus" && entry.type != L"windowinit")
             types.push_back(entry.type);
     return types;
-}
-
-void ExpectGolden(const plat::CBitmap& bitmap, const std::string& name)
-{
-    const std::filesystem::path path = GoldenPath(name);
-    const char* update = std::getenv("SK_UPDATE_GOLDEN");
-    if (update != nullptr && std::string(update) == "1") {
-        std::filesystem::create_directories(path.parent_path());
-        ASSERT_TRUE(bitmap.SaveToPng(path.string()));
-        return;
-    }
-    std::ifstream in(path, std::ios::binary);
-    ASSERT_TRUE(in) << "no reviewed picture " << path;
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    const std::string data = bytes.str();
-    std::unique_ptr<CachedImage> golden = DecodeImageData(data.data(), data.size(), 0);
-    ASSERT_TRUE(golden);
-    ASSERT_EQ(golden->width, bitmap.Width());
-    ASSERT_EQ(golden->height, bitmap.Height());
-    int worst = 0, worstX = 0, worstY = 0;
-    for (int y = 0; y < golden->height; ++y)
-        for (int x = 0; x < golden->width; ++x) {
-            const uint32_t a = golden->pixels[y * golden->width + x], b = bitmap.Pixel(x, y);
-            for (int s = 0; s < 32; s += 8) {
-                const int d = std::abs(static_cast<int>((a >> s) & 0xFF) - static_cast<int>((b >> s) & 0xFF));
-                if (d > worst)
-                    worst = d, worstX = x, worstY = y;
-            }
-        }
-    EXPECT_LE(worst, kGoldenTolerance) << name << " differs most at " << worstX << "," << worstY;
 }
 
 void WriteImage(const std::string& path, int width, int height, uint32_t color)

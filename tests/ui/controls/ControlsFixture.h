@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/Graphics.h"
+#include "support/GoldenPicture.h"
 #include "support/TempDir.h"
 #include "ui/control/Control.h"
 #include "ui/core/UIInterfaces.h"
@@ -66,8 +67,7 @@ template <typename T> T* Floating(const wchar_t* pos)
     return control;
 }
 
-// Reads a reviewed picture of tests/ui/golden and compares it; SK_UPDATE_GOLDEN=1 writes it anew.
-void ExpectGolden(const plat::CBitmap& bitmap, const std::string& name);
+using sktest::ExpectGolden;
 
 // Writes a one-colour PNG into the folder.
 void WriteImage(const std::string& path, int width, int height, uint32_t color);

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "platform/Graphics.h"
+#include "support/GoldenPicture.h"
 #include "ui/control/Control.h"
 #include "ui/core/SkinWindowBase.h"
 
@@ -69,8 +70,6 @@ protected:
 // The control's width and height after layout.
 std::pair<int, int> SizeOf(const SkinUI::CControlUI& control);
 
-// Compares with tests/ui/golden/<name>.png, channel by channel within a small tolerance;
-// SK_UPDATE_GOLDEN=1 writes the picture instead.
-void ExpectGolden(const plat::CBitmap& bitmap, const std::string& name);
+using sktest::ExpectGolden;
 
 } // namespace skintest

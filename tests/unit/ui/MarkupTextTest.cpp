@@ -10,6 +10,7 @@
 #include <string>
 
 #include "../graphics/GraphicsFixture.h"
+#include "support/GoldenPicture.h"
 #include "support/PinnedFonts.h"
 #include "support/TempDir.h"
 #include "ui/core/ResourceImage.h"
@@ -25,15 +26,6 @@ const sktest::CPinnedFonts g_pinnedFonts;
 
 constexpr uint32_t kWhite = 0xFFFFFFFF;
 constexpr int kBaseFont = 1;
-
-// Reviewed pictures live in tests/ui/golden; SK_UPDATE_GOLDEN=1 writes them anew.
-std::filesystem::path GoldenPath(const std::string& name)
-{
-    return std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "ui" / "golden" / (name + ".png");
-}
-
-// Channels may differ this much per pixel (font rasterisers round differently across versions).
-constexpr int kGoldenTolerance = 24;
 
 class MarkupText : public testing::Test
 {
@@ -105,37 +97,8 @@ protected:
         return false;
     }
 
-    void ExpectGolden(const std::string& name)
-    {
-        const std::filesystem::path path = GoldenPath(name);
-        const char* update = std::getenv("SK_UPDATE_GOLDEN");
-        if (update != nullptr && std::string(update) == "1") {
-            std::filesystem::create_directories(path.parent_path());
-            ASSERT_TRUE(canvas.bitmap->SaveToPng(path.string()));
-            return;
-        }
-        std::ifstream in(path, std::ios::binary);
-        ASSERT_TRUE(in) << "no reviewed picture " << path;
-        std::stringstream bytes;
-        bytes << in.rdbuf();
-        const std::string data = bytes.str();
-        std::unique_ptr<CachedImage> golden = DecodeImageData(data.data(), data.size(), 0);
-        ASSERT_TRUE(golden);
-        ASSERT_EQ(golden->width, canvas.bitmap->Width());
-        ASSERT_EQ(golden->height, canvas.bitmap->Height());
-        int worst = 0, worstX = 0, worstY = 0;
-        for (int y = 0; y < golden->height; ++y)
-            for (int x = 0; x < golden->width; ++x) {
-                const uint32_t a = golden->pixels[y * golden->width + x], b = canvas.At(x, y);
-                for (int s = 0; s < 32; s += 8) {
-                    const int d =
-                        std::abs(static_cast<int>((a >> s) & 0xFF) - static_cast<int>((b >> s) & 0xFF));
-                    if (d > worst)
-                        worst = d, worstX = x, worstY = y;
-                }
-            }
-        EXPECT_LE(worst, kGoldenTolerance) << name << " differs most at " << worstX << "," << worstY;
-    }
+    // Reviewed pictures live in tests/ui/golden; SK_UPDATE_GOLDEN=1 writes them anew.
+    void ExpectGolden(const std::string& name) { sktest::ExpectGolden(*canvas.bitmap, name); }
 
     sktest::CCanvas canvas{200, 60};
     CWindowManagerUI manager;
