@@ -288,6 +288,9 @@ bool EnsureVideo()
         return video.uiThread == self;
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // Everything is drawn in software: a GL window surface would only make SDL recreate the native
+    // window at its first paint, pulling it from under whoever already holds its id.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return false;
     video.wakeEvent = SDL_RegisterEvents(1);

@@ -1,6 +1,11 @@
 // A small native window for the end-to-end test: a blue caption strip to drag by, a white client area
 // with a button-like rectangle. It reports on stdout what the test waits for, one line per event.
+#include <sys/stat.h>
+
+#include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <thread>
 
 #include "DemoLayout.h"
 #include "platform/Graphics.h"
@@ -82,9 +87,20 @@ plat::LResult DemoProc(plat::WindowHandle window, plat::Uint message, plat::WPar
     }
 }
 
+// Holds the first paint until the test has looked at the shown window: the gate file appears (or a
+// bounded wait runs out).
+void WaitForGate(const char* path)
+{
+    Report("shown", 0, 0);
+    struct stat info;
+    for (int i = 0; i < 500 && stat(path, &info) != 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+}
+
 } // namespace
 
-int main()
+// With "--gate FILE" the window is shown and reported, and painted only once FILE exists.
+int main(int argc, char** argv)
 {
     plat::WindowClass windowClass;
     windowClass.name = kClassName;
@@ -101,6 +117,8 @@ int main()
         return 3;
     }
     plat::ShowWindow(window, plat::kSW_Show);
+    if (argc == 3 && std::strcmp(argv[1], "--gate") == 0)
+        WaitForGate(argv[2]);
     plat::UpdateWindow(window);
     plat::Rect rect;
     plat::GetWindowRect(window, rect);

@@ -561,4 +561,20 @@ TEST_F(WindowOnDisplayTest, ShownWindowTakesAClickMovesByItsCaptionAndClosesClea
     EXPECT_EQ(*code, 0);
 }
 
+// Tools that find the window once it shows (a screen grabber, an automation script) keep a window
+// that is still there after its first paint.
+TEST_F(WindowOnDisplayTest, ShownWindowKeepsItsNativeIdThroughTheFirstPaint)
+{
+    const std::string gate = m_temp.Child("paint-now");
+    ASSERT_TRUE(m_demo.Start({SK_E2E_DEMO_PATH, "--gate", gate}, m_env, true));
+    ASSERT_TRUE(m_demo.WaitForLine("shown ")) << "the demo did not show its window";
+    const std::string shown = FindDemoWindow();
+    ASSERT_FALSE(shown.empty()) << "no window titled " << e2edemo::kTitleUtf8 << " on the display";
+
+    std::ofstream(gate).put('\n');
+    ASSERT_TRUE(m_demo.WaitForLine("ready ")) << "the demo did not paint its window";
+    EXPECT_EQ(FindDemoWindow(), shown);
+    EXPECT_EQ(Xdotool({"getwindowname", shown}).exitCode, 0) << "the window shown first is gone";
+}
+
 } // namespace
