@@ -1,6 +1,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/System.h"
 #include "platform/Text.h"
@@ -288,11 +289,13 @@ bool EnsureVideo()
         return video.uiThread == self;
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-    // Everything is drawn in software: a GL window surface would only make SDL recreate the native
-    // window at its first paint, pulling it from under whoever already holds its id.
-    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return false;
+    // Everything is drawn in software: on X11 a GL window surface would only make SDL recreate the
+    // native window at its first paint, pulling it from under whoever already holds its id. (Other
+    // drivers, Wayland's among them, have no surface of their own without GL.)
+    if (const char* driver = SDL_GetCurrentVideoDriver(); driver && std::strcmp(driver, "x11") == 0)
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     video.wakeEvent = SDL_RegisterEvents(1);
     video.started = true;
     video.uiThread = self;
