@@ -30,6 +30,9 @@ enum DownloadResult : int
     kDownloadResult_BadParam = -1,
     kDownloadResult_NoFileSize = -3,
     kDownloadResult_ContentFailed = -4,
+    // Local faults: the download ends at once, without retries against the network.
+    kDownloadResult_DiskFull = -5,    // a write found no space left on the volume
+    kDownloadResult_CannotWrite = -6, // the output folder or file cannot be created or written
 };
 
 using DownloadCallback = void (*)(int event, int a, int b, void* userData);
