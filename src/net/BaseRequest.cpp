@@ -1,6 +1,7 @@
 #include "net/BaseRequest.h"
 
 #include <cstring>
+#include <cwchar>
 #include <memory>
 #include <new>
 
@@ -51,12 +52,21 @@ bool CBaseRequest::SendUrlRequest(const std::wstring& url)
     bool httpsUrl = false;
     if (!SplitUrl(url, host, path, &httpsUrl))
         return false;
-    if (ConnectAndSend(true, host, path))
-        return true;
     // A downgrade would let anyone on the path choose what an https URL delivers.
     if (httpsUrl)
-        return false;
-    return ConnectAndSend(false, host, path);
+        return ConnectAndSend(true, host, path);
+    std::wstring name;
+    uint16_t port = 0;
+    // A written port names one service: a TLS hello sent to a plain one only wastes the attempt.
+    if (SplitHostPort(host, name, port) && port != 0)
+        return ConnectAndSend(false, host, path);
+    const int known = m_transport ? m_transport->load() : kTransport_Unknown;
+    if (known != kTransport_Unknown)
+        return ConnectAndSend(known == kTransport_Tls, host, path);
+    const bool tls = ConnectAndSend(true, host, path);
+    if (m_transport)
+        m_transport->store(tls ? kTransport_Tls : kTransport_Plain);
+    return tls || ConnectAndSend(false, host, path);
 }
 
 bool CBaseRequest::ConnectAndSend(bool secure, const std::wstring& host, const std::wstring& path)
@@ -140,6 +150,31 @@ bool CBaseRequest::SplitHostPort(const std::wstring& host, std::wstring& name, u
         return false;
     name = host.substr(0, colon);
     port = static_cast<uint16_t>(number);
+    return true;
+}
+
+bool CBaseRequest::HostAndPort(const std::wstring& host, bool secure, std::wstring& name, uint16_t& port)
+{
+    if (!SplitHostPort(host, name, port))
+        return false;
+    if (port == 0)
+        port = secure ? 443 : 80;
+    return true;
+}
+
+bool CBaseRequest::GetHeader(const wchar_t* name, std::wstring& value)
+{
+    if (!m_request)
+        return false;
+    wchar_t buffer[512] = {};
+    std::wcsncpy(buffer, name, 511);
+    uint32_t bytes = sizeof buffer;
+    const bool winHttp = std::strcmp(GetTypeName(), "WinHttp") == 0;
+    const bool found = winHttp ? plat::WinHttpQueryHeaders(m_request, plat::kHttpQuery_Custom, buffer, &bytes)
+                               : plat::HttpQueryInfo(m_request, plat::kHttpQuery_Custom, buffer, &bytes);
+    if (!found)
+        return false;
+    value = buffer;
     return true;
 }
 

@@ -15,8 +15,10 @@
 #include "net/DownloadSize.h"
 #include "net/InternetRequest.h"
 #include "net/WinHttpRequest.h"
+#include "platform/FileWrite.h"
 #include "platform/Http.h"
 #include "platform/System.h"
+#include "platform/Text.h"
 
 namespace {
 
@@ -28,16 +30,40 @@ bool FolderExists(const std::wstring& path)
     return attributes != plat::kInvalidFileAttributes && (attributes & plat::kFileAttribute_Directory);
 }
 
-// WinHTTP with HEAD first, then WinINet with GET (its body is never read).
-DownloadSizeAnswer QueryBothBackEnds(const std::wstring& url, int& size, long long& announced)
+// WinHTTP with HEAD first, then WinINet with GET (its body is never read; this also serves a
+// server that refuses HEAD), both over the URL's own scheme.
+DownloadSizeAnswer QueryBothBackEnds(const std::wstring& url, DownloadSizeInfo& info, std::atomic<int>& transport,
+                                     bool log)
 {
     CWinHttpRequest head;
     head.m_verb = L"HEAD";
-    const DownloadSizeAnswer answer = QueryDownloadSize(head, url, size, announced);
+    head.m_transport = &transport;
+    const DownloadSizeAnswer answer = QueryDownloadSize(head, url, info);
     if (answer != DownloadSizeAnswer::kNone)
         return answer;
+    if (log)
+        LOG_INFO("ERR:[%s] HEAD answered with status %d: %s", head.GetTypeName(), info.status, info.why);
     CInternetRequest get;
-    return QueryDownloadSize(get, url, size, announced);
+    get.m_transport = &transport;
+    const DownloadSizeAnswer second = QueryDownloadSize(get, url, info);
+    if (log && second == DownloadSizeAnswer::kNone)
+        LOG_INFO("ERR:[%s] GET answered with status %d: %s", get.GetTypeName(), info.status, info.why);
+    return second;
+}
+
+// Delta-seconds only; an HTTP date (or nothing) keeps the fixed pause.
+bool ParseRetryAfter(const std::wstring& text, unsigned& ms)
+{
+    if (text.empty() || text.size() > 9 || text.find_first_not_of(L"0123456789") != std::wstring::npos)
+        return false;
+    const unsigned long long wanted = std::stoull(text) * 1000;
+    ms = static_cast<unsigned>(std::min<unsigned long long>(wanted, CHttpDownload::kRetryAfterCapMs));
+    return true;
+}
+
+int LocalFaultResult(plat::WriteResult result)
+{
+    return result == plat::WriteResult::kDiskFull ? kDownloadResult_DiskFull : kDownloadResult_CannotWrite;
 }
 
 } // namespace
@@ -50,9 +76,9 @@ bool HttpDownload(DownloadParam& param, DownloadCallback callback)
 
 int GetRemoteFileSize(const std::wstring& url)
 {
-    int size = 0;
-    long long announced = 0;
-    return QueryBothBackEnds(url, size, announced) == DownloadSizeAnswer::kSize ? size : 0;
+    DownloadSizeInfo info;
+    std::atomic<int> transport{CBaseRequest::kTransport_Unknown};
+    return QueryBothBackEnds(url, info, transport, false) == DownloadSizeAnswer::kSize ? info.size : 0;
 }
 
 CHttpDownload::CHttpDownload(DownloadParam& param, DownloadCallback callback)
@@ -75,18 +101,17 @@ int CHttpDownload::DownloadImp()
 {
     if (!CheckParam()) {
         LOG_INFO("ERR:CheckParam fail!");
-        return kDownloadResult_BadParam;
+        return m_localFault.load() != 0 ? m_localFault.load() : kDownloadResult_BadParam;
     }
     if (!GetDownloadFileSize()) {
         LOG_INFO("ERR:GetDownloadFileSize fail!");
         return kDownloadResult_NoFileSize;
     }
     Notify(kDownload_FileSize, m_fileSize, 0);
-    if (!DownLoadContent()) {
+    const int result = DownLoadContent();
+    if (result != kDownloadResult_Ok)
         LOG_INFO("ERR:DownLoadContent fail!");
-        return kDownloadResult_ContentFailed;
-    }
-    return kDownloadResult_Ok;
+    return result;
 }
 
 bool CHttpDownload::CheckParam()
@@ -107,6 +132,9 @@ bool CHttpDownload::CheckParam()
         CreateDirectories(folder);
     if (!FolderExists(folder)) {
         LOG_INFOW(L"ERR:make dir (%ls) fail!", folder.c_str());
+        // A folder that exists in the path but cannot be made is the machine's fault, not the caller's.
+        if (!folder.empty())
+            m_localFault = kDownloadResult_CannotWrite;
         return false;
     }
     return true;
@@ -115,28 +143,70 @@ bool CHttpDownload::CheckParam()
 bool CHttpDownload::GetDownloadFileSize()
 {
     LOG_INFO("GetDownloadFileSize....");
-    long long announced = 0;
-    const DownloadSizeAnswer answer = QueryBothBackEnds(m_param->strDownloadUrl, m_fileSize, announced);
+    DownloadSizeInfo info;
+    const DownloadSizeAnswer answer = QueryBothBackEnds(m_param->strDownloadUrl, info, m_transport, true);
     if (answer == DownloadSizeAnswer::kTooLarge) {
-        LOG_INFO("ERR:file size %lld is 2 GiB or more, larger than a download can hold", announced);
+        LOG_INFO("ERR:file size %lld is 2 GiB or more, larger than a download can hold", info.announced);
         return false;
     }
-    return answer == DownloadSizeAnswer::kSize;
+    if (answer != DownloadSizeAnswer::kSize)
+        return false;
+    LOG_INFO("GetDownloadFileSize: status %d, size %d", info.status, info.size);
+    m_fileSize = info.size;
+    m_etag = info.etag;
+    m_lastModified = info.lastModified;
+    return true;
 }
 
-bool CHttpDownload::DownLoadContent()
+int CHttpDownload::DownLoadContent()
 {
     const int requested = m_param->nDownloadThread;
-    const int count = ClampDownloadThreads(requested);
+    int count = ClampDownloadThreads(requested);
     if (count == requested)
         LOG_INFO("DownLoadContent: ThreadNum = %d", count);
     else
         LOG_INFO("DownLoadContent: ThreadNum = %d (request thread num = %d)", count, requested);
 
-    plat::FilePtr file = plat::OpenFile(m_param->strSavePath, "wb");
+    const std::wstring partPath = TemporaryDownloadPath(m_param->strSavePath);
+    bool startedAgain = false;
+    for (;;) {
+        const int result = FetchInto(partPath, count);
+        const int stop = m_stop.load();
+        if (stop == kStop_RangeIgnored && count > 1) {
+            LOG_INFO("ERR:the server answers a range with the whole file; fetching it in one stream");
+            count = 1;
+            continue;
+        }
+        if (stop == kStop_Changed && !startedAgain) {
+            LOG_INFO("ERR:the file changed on the server during the download; starting again");
+            startedAgain = true;
+            if (!GetDownloadFileSize()) {
+                plat::DeleteFile(partPath);
+                return kDownloadResult_NoFileSize;
+            }
+            continue;
+        }
+        if (result != kDownloadResult_Ok) {
+            plat::DeleteFile(partPath);
+            return result;
+        }
+        if (!plat::ReplaceFile(partPath, m_param->strSavePath)) {
+            LOG_INFOW(L"ERR:rename (%ls) fail!", m_param->strSavePath.c_str());
+            plat::DeleteFile(partPath);
+            return kDownloadResult_CannotWrite;
+        }
+        return kDownloadResult_Ok;
+    }
+}
+
+int CHttpDownload::FetchInto(const std::wstring& partPath, int count)
+{
+    m_stop = kStop_None;
+    m_downloadedSize = 0;
+    plat::FilePtr file = plat::OpenFile(partPath, "wb");
     if (!file) {
-        LOG_INFOW(L"ERR:Open file fail! (%ls)", m_param->strSavePath.c_str());
-        return false;
+        LOG_INFOW(L"ERR:Open file fail! (%ls)", partPath.c_str());
+        return kDownloadResult_CannotWrite;
     }
     std::mutex lock;
     const std::vector<DownloadRange> ranges = SplitDownloadRanges(m_fileSize, count);
@@ -167,10 +237,14 @@ bool CHttpDownload::DownLoadContent()
     const bool whole = std::all_of(segments.begin(), segments.end(),
                                    [](const DownloadSegment& segment) { return segment.bSuccess; });
     // A file that cannot be closed cleanly may not hold what was written.
-    const bool closed = std::fclose(file.release()) == 0;
-    if (!closed)
-        LOG_INFOW(L"ERR:close file fail! (%ls)", m_param->strSavePath.c_str());
-    return whole && closed;
+    const plat::WriteResult closed = plat::CloseWrittenFile(std::move(file));
+    if (m_localFault.load() != 0)
+        return m_localFault.load();
+    if (closed != plat::WriteResult::kOk) {
+        LOG_INFOW(L"ERR:close file fail! (%ls)", partPath.c_str());
+        return LocalFaultResult(closed);
+    }
+    return whole ? kDownloadResult_Ok : kDownloadResult_ContentFailed;
 }
 
 void CHttpDownload::DownloadThreadProc(DownloadSegment* segment)
@@ -188,16 +262,25 @@ void CHttpDownload::DownloadThreadProc(DownloadSegment* segment)
 
 bool CHttpDownload::FetchRange(DownloadSegment& segment, const std::wstring& url, const std::wstring& header)
 {
+    std::wstring headers = header + L"\r\n" + kIdentityEncodingHeader;
+    const std::wstring validator = IfRangeValidator(m_etag, m_lastModified);
+    if (!validator.empty())
+        headers += L"\r\nIf-Range: " + validator;
     for (int attempt = 0;; ++attempt) {
-        if (TryRange(segment, url, header, attempt))
-            return true;
-        if (attempt == kAttempts - 1)
+        if (Stopped())
             return false;
-        plat::Sleep(kRetryPauseMs);
+        segment.nPauseMs = kRetryPauseMs;
+        if (TryRange(segment, url, headers, attempt))
+            return true;
+        if (Stopped() || attempt == kAttempts - 1)
+            return false;
+        plat::Sleep(segment.nPauseMs);
+        if (Stopped())
+            return false;
     }
 }
 
-bool CHttpDownload::TryRange(DownloadSegment& segment, const std::wstring& url, const std::wstring& header,
+bool CHttpDownload::TryRange(DownloadSegment& segment, const std::wstring& url, const std::wstring& headers,
                              int attempt)
 {
     int type = ChooseBackEnd(attempt);
@@ -208,9 +291,13 @@ bool CHttpDownload::TryRange(DownloadSegment& segment, const std::wstring& url, 
         request.reset(CBaseRequest::CreateInstance(type));
     }
     request->m_maxConnectionsPerServer = kMaxConnectionsPerServer;
-    request->m_headers = header;
+    request->m_headers = headers;
+    request->m_transport = &m_transport;
     if (request->SendUrlRequest(url) && ReadUrlContent(*request, segment))
         return true;
+    // Stopping for the whole download says nothing about the back end.
+    if (Stopped())
+        return false;
     CountBackEndFailure(type);
     LOG_INFO("[Thread][%d][%d][%s] Request fail,  retry %d...(WinHttp fail:%d, Internet fail:%d)",
              plat::GetCurrentThreadId(), segment.nIndex, request->GetTypeName(), attempt, WinHttpFailures(),
@@ -218,13 +305,57 @@ bool CHttpDownload::TryRange(DownloadSegment& segment, const std::wstring& url, 
     return false;
 }
 
-bool CHttpDownload::ReadUrlContent(CBaseRequest& request, DownloadSegment& segment)
+bool CHttpDownload::IsOtherVersion(CBaseRequest& request) const
 {
-    const int status = request.GetStatusCode();
-    if (!IsUsableRangeStatus(status, {segment.nBegin, segment.nLength}, m_fileSize)) {
-        LOG_INFO("ERR:[%s] range %d answered with status %d", request.GetTypeName(), segment.nIndex, status);
+    std::wstring etag;
+    if (!m_etag.empty() && request.GetHeader(L"ETag", etag))
+        return etag != m_etag;
+    std::wstring lastModified;
+    if (!m_lastModified.empty() && request.GetHeader(L"Last-Modified", lastModified))
+        return lastModified != m_lastModified;
+    return false;
+}
+
+// Whether the answer may fill the segment; the reasons it may not are logged with what was asked.
+bool CHttpDownload::CheckAnswer(CBaseRequest& request, DownloadSegment& segment)
+{
+    RangeAnswer answer;
+    answer.status = request.GetStatusCode();
+    if (answer.status == 503 || answer.status == 429) {
+        std::wstring retryAfter;
+        if (request.GetHeader(L"Retry-After", retryAfter) && ParseRetryAfter(retryAfter, segment.nPauseMs))
+            LOG_INFO("ERR:[%s] range %d answered with status %d, retry after %u ms", request.GetTypeName(),
+                     segment.nIndex, answer.status, segment.nPauseMs);
+    }
+    if (answer.status >= 200 && answer.status <= 299 && IsOtherVersion(request)) {
+        StopAll(kStop_Changed);
         return false;
     }
+    request.GetHeader(L"Content-Range", answer.contentRange);
+    request.GetHeader(L"Content-Length", answer.contentLength);
+    request.GetHeader(L"Content-Encoding", answer.contentEncoding);
+    const DownloadRange range{segment.nBegin, segment.nLength};
+    switch (JudgeRangeAnswer(answer, range, m_fileSize)) {
+    case RangeVerdict::kWrite:
+        return true;
+    case RangeVerdict::kWholeFileInstead:
+        StopAll(kStop_RangeIgnored);
+        return false;
+    case RangeVerdict::kRefused:
+        break;
+    }
+    LOG_INFO("ERR:[%s] range %d asked bytes %d-%d of %d, answered with status %d, Content-Range \"%s\", "
+             "Content-Length \"%s\", Content-Encoding \"%s\"",
+             request.GetTypeName(), segment.nIndex, segment.nBegin, segment.nBegin + segment.nLength - 1, m_fileSize,
+             answer.status, plat::WideToUtf8(answer.contentRange).c_str(),
+             plat::WideToUtf8(answer.contentLength).c_str(), plat::WideToUtf8(answer.contentEncoding).c_str());
+    return false;
+}
+
+bool CHttpDownload::ReadUrlContent(CBaseRequest& request, DownloadSegment& segment)
+{
+    if (!CheckAnswer(request, segment))
+        return false;
     std::unique_ptr<char[]> buffer(new char[kReadBufferSize]);
     int got = 0;
     int arrived = 0;
@@ -233,12 +364,11 @@ bool CHttpDownload::ReadUrlContent(CBaseRequest& request, DownloadSegment& segme
     while ((read = request.HttpRead(buffer.get(), kReadBufferSize)) > 0) {
         arrived += read;
         // Bytes past the range would land on a neighbour that may already be finished.
-        if (read > segment.nLength - got) {
+        if (read > segment.nLength - got || Stopped()) {
             intact = false;
             break;
         }
         if (!WriteBlock(segment, got, buffer.get(), read)) {
-            LOG_INFO("ERR:[%s] write at %d fail!", request.GetTypeName(), segment.nBegin + got);
             intact = false;
             break;
         }
@@ -248,20 +378,39 @@ bool CHttpDownload::ReadUrlContent(CBaseRequest& request, DownloadSegment& segme
     if (intact && got == segment.nLength)
         return true;
     TakeBack(segment, got);
-    LOG_INFO("ERR:[%s] download Fail ,dstSize: %d !=  downloadingSize: %d)", request.GetTypeName(),
-             segment.nLength, arrived);
+    if (!Stopped())
+        LOG_INFO("ERR:[%s] download Fail ,dstSize: %d !=  downloadingSize: %d)", request.GetTypeName(),
+                 segment.nLength, arrived);
     return false;
 }
 
 bool CHttpDownload::WriteBlock(DownloadSegment& segment, int offsetInRange, const char* data, int size)
 {
     std::lock_guard<std::mutex> guard(*segment.pLock);
-    const long offset = static_cast<long>(segment.nBegin) + offsetInRange;
-    if (!WriteDownloadBlock(segment.pFile, offset, data, static_cast<size_t>(size)))
+    // Another range may have found the disk full while this one waited for the lock.
+    if (Stopped())
         return false;
+    const long offset = static_cast<long>(segment.nBegin) + offsetInRange;
+    const plat::WriteResult result = WriteDownloadBlock(segment.pFile, offset, data, static_cast<size_t>(size));
+    if (result != plat::WriteResult::kOk) {
+        const int fault = LocalFaultResult(result);
+        LOG_INFOW(L"ERR:write at %ld fail (%ls)! (%ls)", offset,
+                  fault == kDownloadResult_DiskFull ? L"not enough disk space" : L"cannot write",
+                  m_param->strSavePath.c_str());
+        int none = 0;
+        m_localFault.compare_exchange_strong(none, fault);
+        StopAll(kStop_LocalFault);
+        return false;
+    }
     m_downloadedSize += size;
     Notify(kDownload_Progress, m_downloadedSize, m_fileSize);
     return true;
+}
+
+void CHttpDownload::StopAll(Stop why)
+{
+    int none = kStop_None;
+    m_stop.compare_exchange_strong(none, why);
 }
 
 void CHttpDownload::TakeBack(DownloadSegment& segment, int size)

@@ -9,7 +9,6 @@ namespace {
 
 // RELOAD, SECURE, KEEP_CONNECTION, NO_COOKIES, NO_AUTH, IGNORE_REDIRECT_TO_HTTP and NO_UI.
 constexpr uint32_t kRequestFlags = 0x80CC8200;
-constexpr uint16_t kTlsPort = 443;
 
 void ReportFailure(const char* apiName, const char* context)
 {
@@ -53,17 +52,17 @@ bool CInternetRequest::OpenSession()
     return true;
 }
 
-bool CInternetRequest::ConnectSession(bool)
+bool CInternetRequest::ConnectSession(bool secure)
 {
     CloseHandle(m_connection, plat::InternetCloseHandle);
     std::wstring name;
     uint16_t port = 0;
-    if (!SplitHostPort(m_host, name, port)) {
+    if (!HostAndPort(m_host, secure, name, port)) {
         ShowApiError("InternetConnect", plat::kHttpError_InvalidUrl, plat::GetHttpMessageModule(),
                      "CInternetRequest::ConnectSession");
         return false;
     }
-    m_connection = plat::InternetConnect(m_session, name, port ? port : kTlsPort, nullptr, nullptr,
+    m_connection = plat::InternetConnect(m_session, name, port, nullptr, nullptr,
                                          plat::kInternetService_Http, 0);
     if (!m_connection) {
         ReportFailure("InternetConnect", "CInternetRequest::ConnectSession");
@@ -72,11 +71,12 @@ bool CInternetRequest::ConnectSession(bool)
     return true;
 }
 
-bool CInternetRequest::OpenRequest(bool)
+bool CInternetRequest::OpenRequest(bool secure)
 {
     CloseHandle(m_request, plat::InternetCloseHandle);
+    const uint32_t flags = secure ? kRequestFlags : kRequestFlags & ~uint32_t{plat::kInternetFlag_Secure};
     m_request = plat::HttpOpenRequest(m_connection, m_verb, m_path, L"HTTP/1.1", nullptr,
-                                      plat::kHttpAcceptAll, kRequestFlags);
+                                      plat::kHttpAcceptAll, flags);
     if (!m_request) {
         ReportFailure("HttpOpenRequest", "CInternetRequest::OpenRequest");
         return false;

@@ -35,13 +35,11 @@ bool CWinHttpRequest::ConnectSession(bool secure)
     CloseHandle(m_connection, plat::WinHttpCloseHandle);
     std::wstring name;
     uint16_t port = 0;
-    if (!SplitHostPort(m_host, name, port)) {
+    if (!HostAndPort(m_host, secure, name, port)) {
         ShowApiError("WinHttpConnect", plat::kHttpError_InvalidUrl, plat::GetHttpMessageModule(),
                      "CWinHttpRequest::ConnectSession");
         return false;
     }
-    if (port == 0)
-        port = secure ? 443 : 80;
     m_connection = plat::WinHttpConnect(m_session, name, port);
     if (!m_connection) {
         ReportFailure("WinHttpConnect", "CWinHttpRequest::ConnectSession");

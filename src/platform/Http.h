@@ -15,10 +15,11 @@
 //
 // Bodies are pulled: a read moves at most the bytes asked for and never buffers more than one
 // network chunk beyond them. A transfer waits for the reader: while nobody reads, nothing is
-// received and no time-out runs. Time-outs: 60 s to resolve, connect and finish the TLS
-// handshake; 30 s without a single byte while a send or read waits on the network. Both count on
-// the platform clock (GetTickCount64). TLS peers are verified against the system's certificates,
-// or against the bundle SSL_CERT_FILE names.
+// received and no time-out runs. Time-outs (HttpTimeouts): a limit to resolve, connect and finish
+// the TLS handshake, and a least rate once connected, over a window of time. Both count only the
+// time a call waits on the network, on the platform clock (GetTickCount64). TLS peers are verified
+// against the system's certificates, or against the bundle SSL_CERT_FILE names. An answer with two
+// Content-Length headers that disagree fails as an invalid server response.
 namespace plat {
 
 struct HttpObject;
@@ -77,6 +78,8 @@ enum : uint32_t
 {
     kHttpQuery_ContentLength = 5,
     kHttpQuery_StatusCode = 19,
+    // The buffer holds the header's name (wide, terminated) on the way in, its value on the way out.
+    kHttpQuery_Custom = 65535,
     kHttpQuery_FlagNumber = 0x20000000,
 
     kHttpAddReq_FlagAdd = 0x20000000,
@@ -85,6 +88,16 @@ enum : uint32_t
     // Passed as a header length: the text runs to its terminator.
     kHttpLengthToTerminator = 0xFFFFFFFF,
 };
+
+// Process-wide; requests started after a change use the new figures.
+struct HttpTimeouts
+{
+    uint32_t connectMs = 10000;             // resolve, connect and TLS handshake
+    uint32_t lowSpeedBytesPerSecond = 1024; // less than this over a whole window ends the exchange
+    uint32_t lowSpeedWindowMs = 30000;
+};
+void SetHttpTimeouts(const HttpTimeouts& timeouts);
+HttpTimeouts GetHttpTimeouts();
 
 // Status code of the last response the request received; 0 before any.
 int HttpGetStatusCode(HttpHandle request);

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -45,8 +46,14 @@ const char* Reason(int status)
         return "Found";
     case 404:
         return "Not Found";
+    case 405:
+        return "Method Not Allowed";
     case 416:
         return "Range Not Satisfiable";
+    case 429:
+        return "Too Many Requests";
+    case 503:
+        return "Service Unavailable";
     case 500:
         return "Internal Server Error";
     default:
@@ -362,7 +369,24 @@ void FaultServer::Serve(int fd)
 
 bool FaultServer::Answer(Connection& c, const RecordedRequest& request)
 {
+    std::string line = request.RequestLine();
+    bool head = line.rfind("HEAD ", 0) == 0;
     std::unique_lock<std::mutex> lock(m_lock);
+    if (line.rfind("GET ", 0) == 0) {
+        ++m_gets;
+        if (m_gets == m_changeAt || (m_changeEvery > 0 && (m_gets - m_changeAt) % m_changeEvery == 0)) {
+            std::swap(m_body, m_nextBody);
+            ++m_version;
+        }
+    }
+    const std::string etag = "\"v" + std::to_string(m_version) + "\"";
+    const std::string lastModified =
+        "Sun, 0" + std::to_string(m_version % 10) + " Nov 2026 10:00:00 GMT";
+    const bool validators = m_sendValidators;
+    const bool honourIfRange = m_honourIfRange;
+    const RangeFault rangeFault = m_rangeFault;
+    const long closeAfter = m_closeAfter;
+    const int headStatus = head ? m_headStatus : 0;
     std::string raw = m_rawAnswer;
     int status = m_status;
     std::string payload = status ? m_statusBody : m_body;
@@ -381,9 +405,15 @@ bool FaultServer::Answer(Connection& c, const RecordedRequest& request)
     if (!HoldIfStalled(Stall::kBeforeAnswer, 0))
         return false;
 
-    std::string line = request.RequestLine();
-    bool head = line.rfind("HEAD ", 0) == 0;
     std::string contentRange;
+    const std::string ifRange = request.Header("If-Range");
+    if (honourIfRange && !ifRange.empty() && ifRange != etag && ifRange != lastModified)
+        ignoreRange = true;
+    if (headStatus) {
+        status = headStatus;
+        payload.clear();
+        noLength = true;
+    }
     if (!status) {
         status = 200;
         long first = 0;
@@ -400,15 +430,19 @@ bool FaultServer::Answer(Connection& c, const RecordedRequest& request)
             } else {
                 status = 206;
                 payload = payload.substr(static_cast<size_t>(first), static_cast<size_t>(last - first + 1));
-                contentRange = "bytes " + std::to_string(first) + "-" + std::to_string(last) + "/" +
-                               std::to_string(total);
+                const long shift = rangeFault == RangeFault::kOffset ? 1 : 0;
+                const size_t named = total + (rangeFault == RangeFault::kTotal ? 1 : 0);
+                contentRange = "bytes " + std::to_string(first + shift) + "-" + std::to_string(last + shift) +
+                               "/" + std::to_string(named);
             }
         }
     }
 
-    bool keepAlive = !noLength && lengthText.empty();
+    bool keepAlive = !noLength && lengthText.empty() && closeAfter < 0 && !headStatus;
     std::string headers = "HTTP/1.1 " + std::to_string(status) + " " + Reason(status) + "\r\n";
     headers += "Content-Type: application/octet-stream\r\n";
+    if (validators && (status == 200 || status == 206))
+        headers += "ETag: " + etag + "\r\nLast-Modified: " + lastModified + "\r\n";
     if (!contentRange.empty())
         headers += "Content-Range: " + contentRange + "\r\n";
     if (!lengthText.empty())
@@ -428,6 +462,10 @@ bool FaultServer::Answer(Connection& c, const RecordedRequest& request)
         return keepAlive;
 
     size_t sent = 0;
+    if (!Trickle(c, payload, sent))
+        return false;
+    if (closeAfter >= 0)
+        payload.resize(std::min(payload.size(), static_cast<size_t>(closeAfter)));
     while (sent < payload.size()) {
         if (resetAfter >= 0 && sent >= static_cast<size_t>(resetAfter)) {
             c.Reset();
@@ -457,6 +495,25 @@ bool FaultServer::Answer(Connection& c, const RecordedRequest& request)
     return keepAlive;
 }
 
+bool FaultServer::Trickle(Connection& c, const std::string& payload, size_t& sent)
+{
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> lock(m_lock);
+            if (!m_trickle || m_stopping || sent >= payload.size())
+                return !m_stopping;
+            ++m_stalled;
+            m_changed.notify_all();
+            // Held long enough for a test clock to move on; real time here decides no outcome.
+            m_changed.wait_for(lock, std::chrono::milliseconds(2), [&] { return !m_trickle || m_stopping; });
+            --m_stalled;
+        }
+        if (!c.Write(payload.data() + sent, 1))
+            return false;
+        ++sent;
+    }
+}
+
 bool FaultServer::HoldIfStalled(Stall point, size_t sent)
 {
     std::unique_lock<std::mutex> lock(m_lock);
@@ -473,6 +530,7 @@ void FaultServer::SetBody(std::string body)
 {
     std::lock_guard<std::mutex> lock(m_lock);
     m_body = std::move(body);
+    ++m_version;
 }
 
 void FaultServer::SetStatus(int status, std::string body)
@@ -480,6 +538,61 @@ void FaultServer::SetStatus(int status, std::string body)
     std::lock_guard<std::mutex> lock(m_lock);
     m_status = status;
     m_statusBody = std::move(body);
+}
+
+void FaultServer::ChangeBodyAtRequest(size_t n, std::string body)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_changeAt = m_gets + n;
+    m_changeEvery = 0;
+    m_nextBody = std::move(body);
+}
+
+void FaultServer::ChangeBodyEvery(size_t n, std::string other)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_changeAt = m_gets;
+    m_changeEvery = n;
+    m_nextBody = std::move(other);
+}
+
+void FaultServer::SetSendValidators(bool on)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_sendValidators = on;
+}
+
+void FaultServer::SetHonourIfRange(bool on)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_honourIfRange = on;
+}
+
+void FaultServer::SetRangeFault(RangeFault fault)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_rangeFault = fault;
+}
+
+void FaultServer::SetCloseAfter(long bytes)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_closeAfter = bytes;
+}
+
+void FaultServer::SetHeadStatus(int status)
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_headStatus = status;
+}
+
+void FaultServer::SetTrickle(bool on)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_trickle = on;
+    }
+    m_changed.notify_all();
 }
 
 void FaultServer::SetNoContentLength(bool on)
@@ -569,6 +682,40 @@ bool FaultServer::WaitStalled(int n)
     std::unique_lock<std::mutex> lock(m_lock);
     m_changed.wait(lock, [&] { return m_stalled >= n || m_stopping; });
     return !m_stopping;
+}
+
+BlackHole::BlackHole()
+{
+    m_listenFd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    if (m_listenFd < 0 || bind(m_listenFd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        listen(m_listenFd, 0) != 0 ||
+        getsockname(m_listenFd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+        return;
+    // Connections nobody accepts fill the queue; a further one hangs in its handshake.
+    for (int i = 0; i < 8; ++i) {
+        int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+        if (fd < 0)
+            return;
+        m_fillers.push_back(fd);
+        connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        pollfd p{fd, POLLOUT, 0};
+        if (poll(&p, 1, 200) == 0) {
+            m_port = ntohs(address.sin_port);
+            return;
+        }
+    }
+}
+
+BlackHole::~BlackHole()
+{
+    for (int fd : m_fillers)
+        close(fd);
+    if (m_listenFd >= 0)
+        close(m_listenFd);
 }
 
 } // namespace sktest

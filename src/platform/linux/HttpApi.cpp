@@ -2,6 +2,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <cwchar>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -526,6 +527,21 @@ bool QueryValue(Request& request, uint32_t infoLevel, void* buffer, uint32_t* bu
     case kHttpQuery_StatusCode:
         value = std::to_string(request.transfer->Status());
         break;
+    case kHttpQuery_Custom: {
+        if (!buffer) {
+            SetLastHttpError(kHttpError_InvalidParameter);
+            return false;
+        }
+        const std::wstring name(static_cast<const wchar_t*>(buffer),
+                                wcsnlen(static_cast<const wchar_t*>(buffer), *bufferLength / sizeof(wchar_t)));
+        const std::string* found = request.transfer->HeaderValue(WideToUtf8(name));
+        if (!found) {
+            SetLastHttpError(kHttpError_HeaderNotFound);
+            return false;
+        }
+        value = *found;
+        break;
+    }
     default:
         SetLastHttpError(kHttpError_InvalidQueryRequest);
         return false;

@@ -10,14 +10,15 @@
 #include <map>
 #include <mutex>
 
+#include "platform/Http.h"
 #include "platform/System.h"
 
 namespace plat::detail {
 
 namespace {
 
-constexpr uint64_t kConnectTimeoutMs = 60000;
-constexpr uint64_t kStallTimeoutMs = 30000;
+std::mutex g_timeoutsLock;
+HttpTimeouts g_timeouts;
 // How often a waiting transfer looks at the platform clock.
 constexpr int kPollIntervalMs = 50;
 constexpr long kMaxRedirects = 10;
@@ -30,11 +31,23 @@ void InitCurlOnce()
 
 // Parsing a certificate bundle costs tens of milliseconds; every request (and an http URL's TLS
 // attempt) would pay it again. One store per bundle is loaded once and kept for the process.
+// Freed at exit: every TLS context holds its own reference, so one still in use keeps its store.
+struct CertificateStores
+{
+    ~CertificateStores()
+    {
+        for (auto& [bundle, store] : stores)
+            X509_STORE_free(store);
+    }
+    std::mutex lock;
+    std::map<std::string, X509_STORE*> stores;
+};
+
 X509_STORE* SharedCertificateStore(const std::string& bundle)
 {
-    static std::mutex lock;
-    static std::map<std::string, X509_STORE*> stores;
-    std::lock_guard<std::mutex> guard(lock);
+    static CertificateStores shared;
+    std::lock_guard<std::mutex> guard(shared.lock);
+    std::map<std::string, X509_STORE*>& stores = shared.stores;
     if (auto it = stores.find(bundle); it != stores.end())
         return it->second;
     X509_STORE* store = X509_STORE_new();
@@ -143,7 +156,14 @@ HttpFailure CHttpTransfer::Start(const HttpTransferSetup& setup)
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, setup.httpsOnly ? "https" : "http,https");
 
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(kConnectTimeoutMs));
+    {
+        std::lock_guard<std::mutex> guard(g_timeoutsLock);
+        m_connectTimeoutMs = g_timeouts.connectMs;
+        m_lowSpeedBytesPerSecond = g_timeouts.lowSpeedBytesPerSecond;
+        m_lowSpeedWindowMs = g_timeouts.lowSpeedWindowMs;
+    }
+    // Ours counts on the platform clock; libcurl's own is only the backstop of a real clock.
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(m_connectTimeoutMs) + 1000);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     SetCertificateStore(easy);
@@ -179,11 +199,7 @@ HttpFailure CHttpTransfer::Start(const HttpTransferSetup& setup)
 
 bool CHttpTransfer::WaitConnected()
 {
-    return Drive([this] {
-        curl_off_t pretransfer = 0;
-        curl_easy_getinfo(Easy(m_easy), CURLINFO_PRETRANSFER_TIME_T, &pretransfer);
-        return pretransfer > 0 || m_headersDone;
-    });
+    return Drive([this] { return Connected(); });
 }
 
 bool CHttpTransfer::WaitHeaders()
@@ -229,8 +245,7 @@ long CHttpTransfer::Read(void* buffer, size_t capacity)
 
 template <typename Done> bool CHttpTransfer::Drive(Done done)
 {
-    uint64_t waitStart = GetTickCount64();
-    m_lastProgress = waitStart;
+    uint64_t last = GetTickCount64();
     for (;;) {
         int running = 0;
         if (curl_multi_perform(Multi(m_multi), &running) != CURLM_OK) {
@@ -238,11 +253,15 @@ template <typename Done> bool CHttpTransfer::Drive(Done done)
             return false;
         }
         CollectResult();
+        // Counted before the exit: a trickle answers every call, yet its calls add up.
+        const uint64_t now = GetTickCount64();
+        (Connected() ? m_windowWaited : m_connectWaited) += now - last;
+        last = now;
         if (done())
             return true;
         if (m_finished)
             return m_failure == HttpFailure::kNone && done();
-        if (TimedOut(waitStart)) {
+        if (TimedOut()) {
             Fail(HttpFailure::kTimeout);
             return false;
         }
@@ -264,14 +283,26 @@ void CHttpTransfer::CollectResult()
     }
 }
 
-bool CHttpTransfer::TimedOut(uint64_t waitStart)
+bool CHttpTransfer::Connected() const
 {
-    uint64_t now = GetTickCount64();
     curl_off_t pretransfer = 0;
     curl_easy_getinfo(Easy(m_easy), CURLINFO_PRETRANSFER_TIME_T, &pretransfer);
-    if (pretransfer == 0 && !m_headersDone)
-        return now - waitStart >= kConnectTimeoutMs;
-    return now - m_lastProgress >= kStallTimeoutMs;
+    return pretransfer > 0 || m_headersDone;
+}
+
+bool CHttpTransfer::TimedOut()
+{
+    if (!Connected())
+        return m_connectWaited >= m_connectTimeoutMs;
+    if (m_windowWaited < m_lowSpeedWindowMs)
+        return false;
+    // Bytes of a whole window against the least the rate asks for over it.
+    const uint64_t least = static_cast<uint64_t>(m_lowSpeedBytesPerSecond) * m_lowSpeedWindowMs / 1000;
+    if (m_windowBytes < std::max<uint64_t>(least, 1))
+        return true;
+    m_windowWaited = 0;
+    m_windowBytes = 0;
+    return false;
 }
 
 void CHttpTransfer::Fail(HttpFailure failure)
@@ -347,23 +378,43 @@ size_t CHttpTransfer::OnBody(char* data, size_t size, size_t count, void* self)
     return static_cast<CHttpTransfer*>(self)->Body(data, size * count);
 }
 
+const std::string* CHttpTransfer::HeaderValue(const std::string& name) const
+{
+    for (const auto& [headerName, value] : m_headers) {
+        if (headerName.size() == name.size() && strncasecmp(headerName.c_str(), name.c_str(), name.size()) == 0)
+            return &value;
+    }
+    return nullptr;
+}
+
 size_t CHttpTransfer::Header(const char* data, size_t length)
 {
-    m_lastProgress = GetTickCount64();
+    m_windowBytes += length;
     if (StartsWithNoCase(data, length, "HTTP/")) {
         m_pendingStatus = 0;
         m_pendingHttp10 = StartsWithNoCase(data, length, "HTTP/1.0");
         m_pendingHasLength = false;
+        m_pendingLengthConflict = false;
         m_pendingLocation = false;
         m_pendingLength.clear();
+        m_pendingHeaders.clear();
         const char* space = static_cast<const char*>(std::memchr(data, ' ', length));
         if (space)
             m_pendingStatus = std::atoi(space + 1);
         return length;
     }
+    if (const char* colon = static_cast<const char*>(std::memchr(data, ':', length)); colon && colon != data) {
+        const size_t nameLength = static_cast<size_t>(colon - data);
+        m_pendingHeaders.emplace_back(std::string(data, nameLength),
+                                      Trimmed(colon + 1, length - nameLength - 1));
+    }
     if (StartsWithNoCase(data, length, "Content-Length:")) {
+        std::string value = Trimmed(data + 15, length - 15);
+        // Two lengths that disagree leave the body's end to whoever reads it: refused.
+        if (m_pendingHasLength && value != m_pendingLength)
+            m_pendingLengthConflict = true;
         m_pendingHasLength = true;
-        m_pendingLength = Trimmed(data + 15, length - 15);
+        m_pendingLength = std::move(value);
         return length;
     }
     if (StartsWithNoCase(data, length, "Location:")) {
@@ -379,7 +430,13 @@ size_t CHttpTransfer::Header(const char* data, size_t length)
             m_sawRedirect = true;
             return length; // libcurl follows it; the final answer comes next
         }
+        if (m_pendingLengthConflict) {
+            if (m_failure == HttpFailure::kNone)
+                m_failure = HttpFailure::kInvalidResponse;
+            return 0;
+        }
         m_headersDone = true;
+        m_headers = std::move(m_pendingHeaders);
         m_status = m_pendingStatus;
         m_http10 = m_pendingHttp10;
         m_hasContentLength = m_pendingHasLength;
@@ -390,7 +447,7 @@ size_t CHttpTransfer::Header(const char* data, size_t length)
 
 size_t CHttpTransfer::Body(const char* data, size_t length)
 {
-    m_lastProgress = GetTickCount64();
+    m_windowBytes += length;
     if (!m_headersDone)
         return length; // the body of an answer that is not the final one
     if (m_heldPos < m_held.size()) {
@@ -411,3 +468,19 @@ size_t CHttpTransfer::Body(const char* data, size_t length)
 }
 
 } // namespace plat::detail
+
+namespace plat {
+
+void SetHttpTimeouts(const HttpTimeouts& timeouts)
+{
+    std::lock_guard<std::mutex> guard(detail::g_timeoutsLock);
+    detail::g_timeouts = timeouts;
+}
+
+HttpTimeouts GetHttpTimeouts()
+{
+    std::lock_guard<std::mutex> guard(detail::g_timeoutsLock);
+    return detail::g_timeouts;
+}
+
+} // namespace plat

@@ -63,6 +63,8 @@ public:
     bool Http10() const { return m_http10; }
     bool HasContentLength() const { return m_hasContentLength; }
     const std::string& ContentLength() const { return m_contentLength; }
+    // The first header of that name (case ignored) in the final response; null when absent.
+    const std::string* HeaderValue(const std::string& name) const;
     bool Finished() const { return m_finished; }
 
 private:
@@ -73,7 +75,8 @@ private:
 
     template <typename Done> bool Drive(Done done);
     void CollectResult();
-    bool TimedOut(uint64_t waitStart);
+    bool Connected() const;
+    bool TimedOut();
     void Fail(HttpFailure failure);
     HttpFailure Classify(int code) const;
 
@@ -92,12 +95,15 @@ private:
     bool m_pendingHasLength = false;
     bool m_pendingLocation = false;
     std::string m_pendingLength;
+    bool m_pendingLengthConflict = false;
+    std::vector<std::pair<std::string, std::string>> m_pendingHeaders;
     bool m_sawRedirect = false;
     bool m_headersDone = false;
     int m_status = 0;
     bool m_http10 = false;
     bool m_hasContentLength = false;
     std::string m_contentLength;
+    std::vector<std::pair<std::string, std::string>> m_headers;
 
     // The caller's buffer while a Read runs, and the one network chunk that did not fit it.
     char* m_out = nullptr;
@@ -106,7 +112,14 @@ private:
     std::vector<char> m_held;
     size_t m_heldPos = 0;
     bool m_paused = false;
-    uint64_t m_lastProgress = 0;
+
+    // Time-outs count only the time spent driving the exchange, on the platform clock.
+    uint32_t m_connectTimeoutMs = 0;
+    uint32_t m_lowSpeedBytesPerSecond = 0;
+    uint32_t m_lowSpeedWindowMs = 0;
+    uint64_t m_connectWaited = 0; // until the connection is up
+    uint64_t m_windowWaited = 0;  // in the current speed window, after it
+    uint64_t m_windowBytes = 0;   // received in the current speed window
 };
 
 } // namespace plat::detail

@@ -132,42 +132,41 @@ TEST_F(DownloadFaultTest, AServerIgnoringRangeWorksWithOneThread)
     EXPECT_EQ(Saved(), m_body);
 }
 
-// Every attempt fails: 11 per range, retry records 0 to 10, at least ten 2-second pauses, -4,
-// and nothing of the whole-file answers lands in the file.
-TEST_F(DownloadFaultTest, AServerIgnoringRangeFailsEveryAttemptOfSeveralThreads)
+// The first range answer with the whole file switches to one stream for the whole file: one
+// record says why, progress still reaches the size, and nothing of the refused answers is kept.
+TEST_F(DownloadFaultTest, AServerIgnoringRangeIsFetchedInOneStreamWithSeveralThreads)
 {
-    ServeBody(3000);
+    ServeBody(300 * 1000 + 7);
     m_server.SetIgnoreRange(true);
     {
         ClockPump pump;
-        EXPECT_EQ(Run(Url(), SavePath(), 3), -4);
+        ASSERT_EQ(Run(Url(), SavePath(), 3), 0);
     }
-    const std::vector<int> zeroToTen = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
-    const auto retries = RetriesByRange();
-    ASSERT_EQ(retries.size(), 3u);
-    for (const auto& [index, numbers] : retries)
-        EXPECT_EQ(numbers, zeroToTen) << "range " << index;
-    EXPECT_EQ(RangeHeaders().size(), 33u);
-    EXPECT_EQ(CountRecords("] SUCCCESS!"), 0u);
-    EXPECT_TRUE(HasRecord("ERR:DownLoadContent fail!"));
-    EXPECT_EQ(Saved(), "");
+    EXPECT_EQ(Saved(), m_body);
+    EXPECT_EQ(CountRecords("the server answers a range with the whole file; fetching it in one stream"), 1u);
+    EXPECT_EQ(CountRecords("Request fail"), 0u);
+    EXPECT_EQ(CountRecords("DownLoadContent fail"), 0u);
     const auto events = m_events.Snapshot();
-    EXPECT_EQ(events.back().event, kDownload_Finish);
-    EXPECT_EQ(events.back().a, -4);
-    EXPECT_GE(events.back().b, 20);
+    EXPECT_EQ(events[events.size() - 2].event, kDownload_Progress);
+    EXPECT_EQ(events[events.size() - 2].a, static_cast<int>(m_body.size()));
 }
 
-// A server that claims 206 but sends the whole file would otherwise write over the neighbours.
+// A server that claims 206 for the right range but sends the whole file would otherwise write
+// over the neighbours; a failed download leaves no file.
 TEST_F(DownloadFaultTest, BytesPastTheRangeEndTheAttemptWithoutWritingThem)
 {
     ServeBody(1000);
-    m_server.SetRawAnswer(
-        "HTTP/1.1 206 Partial Content\r\nContent-Length: 1000\r\nConnection: close\r\n\r\n" + m_body);
+    m_events.onFileSize = [this] {
+        m_server.SetRawAnswer("HTTP/1.1 206 Partial Content\r\nContent-Range: bytes 0-499/1000\r\n"
+                              "Connection: close\r\n\r\n" +
+                              m_body);
+    };
     {
         ClockPump pump;
         EXPECT_EQ(Run(Url(), SavePath(), 2), -4);
     }
-    EXPECT_EQ(Saved(), "");
+    EXPECT_FALSE(SavedExists());
+    EXPECT_FALSE(PartExists());
     EXPECT_GE(CountRecords("download Fail ,dstSize: 500 !=  downloadingSize: 1000)"), 1u);
 }
 

@@ -6,6 +6,7 @@
 #include "log/Log.h"
 #include "net/DownloadBackEnd.h"
 #include "net/HttpDownload.h"
+#include "platform/FileWrite.h"
 #include "platform/Http.h"
 #include "platform/System.h"
 #include "support/LogRecords.h"
@@ -33,14 +34,15 @@ std::vector<EventLog::Event> EventLog::Snapshot()
     return events;
 }
 
-ClockPump::ClockPump(std::function<void()> onPause, sktest::FaultServer* stalls, int sleepers)
+ClockPump::ClockPump(std::function<void()> onPause, sktest::FaultServer* stalls, int sleepers,
+                     uint64_t pauseStepMs)
 {
-    m_thread = std::thread([this, onPause, stalls, sleepers] {
+    m_thread = std::thread([this, onPause, stalls, sleepers, pauseStepMs] {
         while (!m_stop) {
             if (plat::test::SleepingThreads() >= sleepers) {
                 if (onPause)
                     onPause();
-                plat::test::AdvanceClock(2000);
+                plat::test::AdvanceClock(pauseStepMs);
             } else if (stalls && stalls->StalledConnections() > 0) {
                 plat::test::AdvanceClock(1000);
             }
@@ -70,8 +72,21 @@ void DownloadTest::SetUp()
 void DownloadTest::TearDown()
 {
     logtest::ResetLog();
+    plat::test::SetWriteFault(plat::WriteResult::kOk);
+    plat::SetHttpTimeouts(plat::HttpTimeouts{});
+    plat::test::ClearHttpTargets();
     plat::test::ResetHttpOptions();
     plat::test::UseManualClock(false);
+}
+
+bool DownloadTest::SavedExists() const
+{
+    return plat::GetFileAttributes(m_dir.WChild("out/file.bin")) != plat::kInvalidFileAttributes;
+}
+
+bool DownloadTest::PartExists() const
+{
+    return plat::GetFileAttributes(m_dir.WChild("out/file.bin.part")) != plat::kInvalidFileAttributes;
 }
 
 std::vector<std::string> DownloadTest::Records() const

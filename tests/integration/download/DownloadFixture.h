@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <string>
@@ -38,12 +39,13 @@ struct EventLog
 };
 
 // Moves the test clock on whenever at least `sleepers` workers pause between attempts (first
-// running onPause) or, with a server given, whenever that server holds a stalled connection.
+// running onPause; by pauseStepMs) or, with a server given, whenever that server holds a stalled
+// connection.
 class ClockPump
 {
 public:
     explicit ClockPump(std::function<void()> onPause = {}, sktest::FaultServer* stalls = nullptr,
-                       int sleepers = 1);
+                       int sleepers = 1, uint64_t pauseStepMs = 2000);
     ~ClockPump();
     ClockPump(const ClockPump&) = delete;
     ClockPump& operator=(const ClockPump&) = delete;
@@ -70,6 +72,9 @@ protected:
     int Run(const std::wstring& url, const std::wstring& savePath, int threads);
     std::wstring SavePath() const { return m_dir.WChild("out/file.bin"); }
     std::string Saved() const { return m_dir.ReadFile("out/file.bin"); }
+    // Whether anything is at the output path, or at the name it is written under until whole.
+    bool SavedExists() const;
+    bool PartExists() const;
 
     sktest::TrustTestCa m_trust;
     sktest::TempDir m_dir;

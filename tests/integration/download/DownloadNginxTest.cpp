@@ -125,14 +125,26 @@ TEST_F(DownloadNginxTest, BackslashesInTheSavePathAreNormalisedAndTheirFoldersMa
     EXPECT_EQ(m_dir.ReadFile("made/deeper/file.bin"), m_body);
 }
 
-TEST_F(DownloadNginxTest, AnOutputPathThatIsAFolderFailsWithMinusFour)
+TEST_F(DownloadNginxTest, AnOutputPathThatIsAFolderCannotBeWrittenAndIsLeftAsItWas)
 {
     const std::wstring url = Serve(1000);
     m_dir.WriteFile("out/file.bin/inside", "x");
-    EXPECT_EQ(Run(url, SavePath(), 3), -4);
-    EXPECT_TRUE(HasRecord("ERR:Open file fail! (" + m_dir.Child("out/file.bin") + ")"));
+    EXPECT_EQ(Run(url, SavePath(), 3), kDownloadResult_CannotWrite);
+    EXPECT_TRUE(HasRecord("ERR:rename (" + m_dir.Child("out/file.bin") + ") fail!"));
     EXPECT_TRUE(HasRecord("ERR:DownLoadContent fail!"));
-    EXPECT_EQ(m_events.Snapshot().back().a, -4);
+    EXPECT_EQ(m_events.Snapshot().back().a, kDownloadResult_CannotWrite);
+    EXPECT_EQ(m_dir.ReadFile("out/file.bin/inside"), "x");
+    EXPECT_FALSE(PartExists());
+}
+
+// The temporary name taken by a folder: the file cannot even be opened.
+TEST_F(DownloadNginxTest, AnOutputThatCannotBeOpenedIsALocalFaultWithItsRecord)
+{
+    const std::wstring url = Serve(1000);
+    m_dir.WriteFile("out/file.bin.part/inside", "x");
+    EXPECT_EQ(Run(url, SavePath(), 3), kDownloadResult_CannotWrite);
+    EXPECT_TRUE(HasRecord("ERR:Open file fail! (" + m_dir.Child("out/file.bin.part") + ")"));
+    EXPECT_FALSE(SavedExists());
 }
 
 TEST_F(DownloadNginxTest, AnExistingFileIsReplacedWhole)

@@ -81,27 +81,51 @@ protected:
     FaultServer m_tls;
 };
 
-TEST_F(BaseRequestTest, APlainOnlyServerIsReachedByWinHttpOnItsSecondAttemptButNotByWinInet)
+// Both back ends follow the scheme: an http URL without a port tries TLS on 443, then plain
+// HTTP on 80.
+TEST_F(BaseRequestTest, APlainOnlyServerIsReachedByEitherBackEndOnItsSecondAttempt)
 {
-    auto winHttp = Make(0);
-    EXPECT_TRUE(winHttp->SendUrlRequest(L"http://plain.test/dir/file.exe"));
-    EXPECT_EQ(winHttp->GetStatusCode(), 200);
-    EXPECT_EQ(m_plain.RequestCount(), 1u);
-    EXPECT_EQ(m_plain.TlsHellos(), 1);
-    EXPECT_EQ(Records(),
-              (std::vector<std::string>{ApiRecord("CWinHttpRequest::SendRequest", "WinHttpSendRequest",
-                                                  plat::kHttpError_SecureFailure)}));
+    const struct
+    {
+        int type;
+        std::string record;
+    } cases[] = {
+        {0, ApiRecord("CWinHttpRequest::SendRequest", "WinHttpSendRequest", plat::kHttpError_SecureFailure)},
+        {1, ApiRecord("CInternetRequest::SendRequest", "HttpSendRequest", plat::kHttpError_SecurityChannelError)},
+    };
+    for (const auto& c : cases) {
+        const size_t requests = m_plain.RequestCount();
+        const int hellos = m_plain.TlsHellos();
+        auto request = Make(c.type);
+        EXPECT_TRUE(request->SendUrlRequest(L"http://plain.test/dir/file.exe")) << c.type;
+        EXPECT_EQ(request->GetStatusCode(), 200);
+        EXPECT_EQ(m_plain.RequestCount() - requests, 1u);
+        EXPECT_EQ(m_plain.TlsHellos() - hellos, 1);
+        EXPECT_EQ(Records().back(), c.record);
+    }
+}
 
-    auto internet = Make(1);
-    EXPECT_FALSE(internet->SendUrlRequest(L"http://plain.test/dir/file.exe"));
-    EXPECT_EQ(m_plain.RequestCount(), 1u);
-    EXPECT_EQ(m_plain.TlsHellos(), 3) << "both WinINet attempts use TLS on 443";
-    std::string failed =
-        ApiRecord("CInternetRequest::SendRequest", "HttpSendRequest", plat::kHttpError_SecurityChannelError);
-    std::vector<std::string> records = Records();
-    ASSERT_EQ(records.size(), 3u);
-    EXPECT_EQ(records[1], failed);
-    EXPECT_EQ(records[2], failed);
+// Requests that share what the first TLS attempt found make it once between them.
+TEST_F(BaseRequestTest, ASharedTransportMakesTheTlsFirstAttemptOnce)
+{
+    std::atomic<int> transport{CBaseRequest::kTransport_Unknown};
+    for (int type : {0, 1, 0, 1}) {
+        auto request = Make(type);
+        request->m_transport = &transport;
+        EXPECT_TRUE(request->SendUrlRequest(L"http://plain.test/dir/file.exe"));
+    }
+    EXPECT_EQ(transport.load(), CBaseRequest::kTransport_Plain);
+    EXPECT_EQ(m_plain.TlsHellos(), 1);
+    EXPECT_EQ(m_plain.RequestCount(), 4u);
+
+    std::atomic<int> tls{CBaseRequest::kTransport_Unknown};
+    for (int type : {0, 1}) {
+        auto request = Make(type);
+        request->m_transport = &tls;
+        EXPECT_TRUE(request->SendUrlRequest(L"http://tls.test/dir/file.exe"));
+    }
+    EXPECT_EQ(tls.load(), CBaseRequest::kTransport_Tls);
+    EXPECT_EQ(m_tls.RequestCount(), 2u);
 }
 
 TEST_F(BaseRequestTest, AnHttpsUrlIsNeverRetriedOverPlainHttp)
@@ -115,18 +139,24 @@ TEST_F(BaseRequestTest, AnHttpsUrlIsNeverRetriedOverPlainHttp)
     EXPECT_EQ(Records().size(), 2u);
 }
 
-TEST_F(BaseRequestTest, APortWrittenInTheUrlIsUsedForBothAttempts)
+// http with a port: plain HTTP to that port only; https with a port: TLS to it.
+TEST_F(BaseRequestTest, APortWrittenInTheUrlIsTheOnlyOneTriedOverTheUrlsScheme)
 {
-    auto winHttp = Make(0);
     std::wstring port = std::to_wstring(m_plain.Port());
-    EXPECT_TRUE(winHttp->SendUrlRequest(L"http://127.0.0.1:" + port + L"/f.exe"));
-    EXPECT_EQ(m_plain.TlsHellos(), 1);
-    ASSERT_EQ(m_plain.RequestCount(), 1u);
+    for (int type : {0, 1}) {
+        auto request = Make(type);
+        EXPECT_TRUE(request->SendUrlRequest(L"http://127.0.0.1:" + port + L"/f.exe")) << type;
+    }
+    EXPECT_EQ(m_plain.TlsHellos(), 0);
+    ASSERT_EQ(m_plain.RequestCount(), 2u);
     EXPECT_EQ(m_plain.Requests()[0].Header("Host"), "127.0.0.1:" + std::to_string(m_plain.Port()));
+    EXPECT_TRUE(Records().empty());
 
-    auto internet = Make(1);
-    EXPECT_TRUE(internet->SendUrlRequest(L"https://localhost:" + std::to_wstring(m_tls.Port()) + L"/f.exe"));
-    EXPECT_EQ(m_tls.RequestCount(), 1u);
+    for (int type : {0, 1}) {
+        auto request = Make(type);
+        EXPECT_TRUE(request->SendUrlRequest(L"https://localhost:" + std::to_wstring(m_tls.Port()) + L"/f.exe"));
+    }
+    EXPECT_EQ(m_tls.RequestCount(), 2u);
 
     auto bad = Make(0);
     EXPECT_FALSE(bad->SendUrlRequest(L"http://plain.test:http/f.exe"));

@@ -44,7 +44,9 @@ protected:
     std::vector<std::vector<int>> m_events;
 };
 
-TEST_F(DownloadParamTest, BadParametersGiveMinusOneWithTheirRecord)
+// A bad parameter gives -1; a folder that cannot be made is the machine's fault and gives the
+// local "cannot write" result, with the same records.
+TEST_F(DownloadParamTest, BadParametersAndUncreatableFoldersFailBeforeAnyRequestWithTheirRecord)
 {
     const std::wstring url = L"https://localhost:1/file.exe";
     const std::string folderFile = m_dir.Child("plain.txt");
@@ -55,6 +57,7 @@ TEST_F(DownloadParamTest, BadParametersGiveMinusOneWithTheirRecord)
         std::wstring url;
         std::wstring savePath;
         std::string record;
+        int result = -1;
     } cases[] = {
         {0, url, m_dir.WChild("a.bin"), "ERR:invalid param (nDownloadThread = 0)"},
         {-3, url, m_dir.WChild("a.bin"), "ERR:invalid param (nDownloadThread = -3)"},
@@ -62,15 +65,16 @@ TEST_F(DownloadParamTest, BadParametersGiveMinusOneWithTheirRecord)
         // No separator at all: the folder part is empty.
         {5, url, L"valtrix-download.exe", "ERR:make dir () fail!"},
         // A folder that would have to go through a regular file.
-        {5, url, m_dir.WChild("plain.txt/sub/a.bin"), "ERR:make dir (" + folderFile + "/sub) fail!"},
+        {5, url, m_dir.WChild("plain.txt/sub/a.bin"), "ERR:make dir (" + folderFile + "/sub) fail!",
+         kDownloadResult_CannotWrite},
     };
     for (const auto& c : cases) {
         m_events.clear();
-        EXPECT_EQ(Run(c.threads, c.url, c.savePath), -1) << c.record;
+        EXPECT_EQ(Run(c.threads, c.url, c.savePath), c.result) << c.record;
         EXPECT_TRUE(Logged(c.record)) << c.record;
         EXPECT_TRUE(Logged("ERR:CheckParam fail!"));
         EXPECT_EQ(m_events,
-                  (std::vector<std::vector<int>>{{kDownload_Start, 0, 0}, {kDownload_Finish, -1, 0}}));
+                  (std::vector<std::vector<int>>{{kDownload_Start, 0, 0}, {kDownload_Finish, c.result, 0}}));
     }
     EXPECT_TRUE(Logged("HttpDownload,ret = -1 (time = 0 秒)"));
 }
