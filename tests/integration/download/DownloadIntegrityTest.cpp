@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <functional>
 #include <ostream>
 #include <string>
@@ -22,15 +23,15 @@ using sktest::FaultServer;
 
 constexpr const char* kEarlierFile = "the installer of an earlier run";
 
-// Keeps the test clock running at ten times real speed, for waits that no pause or stall marks.
+// Keeps the test clock running at `speed` times real speed, for waits that no pause or stall marks.
 class RunningClock
 {
 public:
-    RunningClock()
+    explicit RunningClock(uint64_t speed = 10)
     {
-        m_thread = std::thread([this] {
+        m_thread = std::thread([this, speed] {
             while (!m_stop) {
-                plat::test::AdvanceClock(10);
+                plat::test::AdvanceClock(speed);
                 // Pace only: the figures checked are read from the test clock.
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
@@ -342,6 +343,45 @@ TEST_F(DownloadSchemeTest, AClosedOrBlackHoledHostEndsInBoundedTime)
         const int elapsed = m_events.Snapshot().back().b;
         EXPECT_LE(elapsed, c.maxSeconds);
         EXPECT_FALSE(SavedExists());
+    }
+}
+
+// A host lost after the size query, by silence or by a black hole: every range ends after its
+// attempts, and the whole download within attempts x (time-out) + 10 pauses of 2 s.
+TEST_F(DownloadSchemeTest, AHostLostAfterTheSizeQueryEndsTheDownloadInBoundedTime)
+{
+    sktest::BlackHole hole;
+    ASSERT_TRUE(hole.Ok());
+    plat::test::MapHttpTarget("plain.test", 443, sktest::FreeLoopbackPort());
+    plat::test::UseManualClock(true);
+    const plat::HttpTimeouts timeouts;
+    const int pauses = (CHttpDownload::kAttempts - 1) * static_cast<int>(CHttpDownload::kRetryPauseMs) / 1000;
+    const struct
+    {
+        const char* name;
+        std::function<void()> lose;
+        int seconds; // the time-out of one attempt
+    } cases[] = {
+        {"black hole", [&] { plat::test::MapHttpTarget("plain.test", 80, hole.Port()); },
+         static_cast<int>(timeouts.connectMs / 1000)},
+        {"silence", [this] { m_plain.SetStall(FaultServer::Stall::kBeforeAnswer); },
+         static_cast<int>(timeouts.lowSpeedWindowMs / 1000)},
+    };
+    for (const auto& c : cases) {
+        m_events.onFileSize = c.lose;
+        {
+            RunningClock clock(50);
+            EXPECT_EQ(Run(L"http://plain.test/dir/file.exe", SavePath(), 5), -4) << c.name;
+        }
+        const int bound = CHttpDownload::kAttempts * c.seconds + pauses;
+        const int elapsed = m_events.Snapshot().back().b;
+        // The clock moves in coarse steps here, so an attempt may overshoot its limit a little.
+        EXPECT_GE(elapsed, bound) << c.name;
+        EXPECT_LE(elapsed, bound + CHttpDownload::kAttempts * 4) << c.name;
+        EXPECT_FALSE(SavedExists());
+        std::printf("%s after the size query: the download ended after %d s (test clock)\n", c.name, elapsed);
+        m_plain.ReleaseStall();
+        plat::test::MapHttpTarget("plain.test", 80, m_plain.Port());
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <cwchar>
 #include <optional>
 #include <thread>
 
@@ -96,6 +97,7 @@ protected:
         plat::test::ClearHttpTargets();
         plat::test::ResetHttpOptions();
         plat::test::UseManualClock(false);
+        plat::SetHttpTimeouts(plat::HttpTimeouts{});
     }
 
     ScopedNoProxy m_noProxy;
@@ -260,7 +262,7 @@ TEST_F(PlatformHttp, ABodyCutShortByTheServerFailsTheRead)
     EXPECT_EQ(plat::GetLastHttpError(), plat::kHttpError_ConnectionAborted);
 }
 
-TEST_F(PlatformHttp, AServerThatNeverAnswersTimesOutAfterThirtySeconds)
+TEST_F(PlatformHttp, AServerThatNeverAnswersTimesOutAfterTheLowSpeedWindow)
 {
     plat::test::UseManualClock(true);
     m_plain.SetStall(FaultServer::Stall::kBeforeAnswer);
@@ -305,7 +307,7 @@ TEST_F(PlatformHttp, AStalledBodyTimesOutOnlyWhileAReadWaits)
     m_plain.ReleaseStall();
 }
 
-TEST_F(PlatformHttp, AHandshakeThatNeverCompletesTimesOutAfterSixtySeconds)
+TEST_F(PlatformHttp, AHandshakeThatNeverCompletesTimesOutAfterTheConnectLimit)
 {
     // A listening socket nobody accepts from: the kernel completes TCP, TLS never starts.
     int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -327,8 +329,80 @@ TEST_F(PlatformHttp, AHandshakeThatNeverCompletesTimesOutAfterSixtySeconds)
         EXPECT_FALSE(plat::WinHttpSendRequest(request.Handle()));
     }
     EXPECT_EQ(plat::GetLastHttpError(), plat::kHttpError_Timeout);
-    EXPECT_GE(plat::GetTickCount64() - start, 60000u);
+    EXPECT_GE(plat::GetTickCount64() - start, plat::HttpTimeouts{}.connectMs);
     close(fd);
+}
+
+// A byte now and then keeps no exchange alive: under the least rate over a whole window ends it,
+// with the figures a caller set.
+TEST_F(PlatformHttp, ATrickleUnderTheLeastRateTimesOut)
+{
+    plat::HttpTimeouts timeouts;
+    timeouts.lowSpeedBytesPerSecond = 100;
+    timeouts.lowSpeedWindowMs = 5000;
+    plat::SetHttpTimeouts(timeouts);
+    plat::test::UseManualClock(true);
+    m_plain.SetBody(FaultServer::PatternBytes(5000));
+    m_plain.SetTrickle(true);
+    for (bool winInet : {false, true}) {
+        CPlatformRequest request(winInet);
+        ASSERT_TRUE(request.Open(L"download.test", 80, L"GET", L"f", 0));
+        ASSERT_TRUE(request.Send());
+        std::string got;
+        const uint64_t start = plat::GetTickCount64();
+        {
+            ClockPump pump;
+            EXPECT_FALSE(request.ReadAll(got, 4096));
+        }
+        EXPECT_EQ(plat::GetLastHttpError(), plat::kHttpError_Timeout);
+        EXPECT_GE(plat::GetTickCount64() - start, 5000u);
+        EXPECT_LT(got.size(), 500u);
+    }
+    m_plain.SetTrickle(false);
+}
+
+TEST_F(PlatformHttp, TwoContentLengthsThatDisagreeAreAnInvalidResponse)
+{
+    m_plain.SetExtraHeaders({"Content-Length: 7"});
+    for (bool winInet : {false, true}) {
+        CPlatformRequest request(winInet);
+        ASSERT_TRUE(request.Open(L"download.test", 80, L"GET", L"f", 0));
+        EXPECT_FALSE(request.Send());
+        EXPECT_EQ(plat::GetLastHttpError(), plat::kHttpError_InvalidServerResponse);
+    }
+    // The same length twice says one thing.
+    m_plain.SetExtraHeaders({"Content-Length: 1000"});
+    CPlatformRequest request(false);
+    ASSERT_TRUE(request.Open(L"download.test", 80, L"GET", L"f", 0));
+    EXPECT_TRUE(request.Send());
+}
+
+TEST_F(PlatformHttp, AnyHeaderOfTheAnswerCanBeQueriedByName)
+{
+    m_plain.SetExtraHeaders({"X-Thing: one", "x-thing: two", "Retry-After:  7 "});
+    for (bool winInet : {false, true}) {
+        CPlatformRequest request(winInet);
+        ASSERT_TRUE(request.Open(L"download.test", 80, L"HEAD", L"f", 0));
+        ASSERT_TRUE(request.Send());
+        const struct
+        {
+            const wchar_t* name;
+            const wchar_t* value; // null: absent
+        } cases[] = {{L"x-THING", L"one"}, {L"Retry-After", L"7"}, {L"ETag", L"\"v1\""}, {L"Missing", nullptr}};
+        for (const auto& c : cases) {
+            wchar_t buffer[64] = {};
+            std::wcscpy(buffer, c.name);
+            uint32_t length = sizeof buffer;
+            const bool found =
+                winInet ? plat::HttpQueryInfo(request.Handle(), plat::kHttpQuery_Custom, buffer, &length)
+                        : plat::WinHttpQueryHeaders(request.Handle(), plat::kHttpQuery_Custom, buffer, &length);
+            ASSERT_EQ(found, c.value != nullptr) << c.name;
+            if (c.value)
+                EXPECT_STREQ(buffer, c.value);
+            else
+                EXPECT_EQ(plat::GetLastHttpError(), plat::kHttpError_HeaderNotFound);
+        }
+    }
 }
 
 TEST_F(PlatformHttp, TlsFailuresAreSecureFailuresOfEachFamily)
