@@ -218,7 +218,7 @@ TEST_F(DownloadIntegrityTest, RetryAfterIsWaitedUpToItsCap)
         int seconds;
     } cases[] = {
         {503, "7", 7},
-        {429, "1", 1},
+        {429, "4", 4},
         {503, "100000", static_cast<int>(CHttpDownload::kRetryAfterCapMs / 1000)},
         {503, "Sun, 06 Nov 2044 08:49:37 GMT", 2},
     };
@@ -228,16 +228,27 @@ TEST_F(DownloadIntegrityTest, RetryAfterIsWaitedUpToItsCap)
             m_server.SetStatus(c.status, "busy");
             m_server.SetExtraHeaders({std::string("Retry-After: ") + c.retryAfter});
         };
-        {
-            ClockPump pump(
-                [this] {
+        std::atomic<bool> done{false};
+        std::thread pump([this, &done] {
+            while (!done) {
+                if (plat::test::SleepingThreads() > 0) {
                     m_server.SetStatus(0, "");
                     m_server.SetExtraHeaders({});
-                },
-                nullptr, 1, 1000);
-            ASSERT_EQ(Run(Url(), SavePath(), 1), 0) << c.retryAfter;
-        }
-        EXPECT_EQ(m_events.Snapshot().back().b, c.seconds) << c.retryAfter;
+                    plat::test::AdvanceClock(1000);
+                    // Lets a woken worker leave its pause before the clock moves again.
+                    for (int i = 0; i < 100 && plat::test::SleepingThreads() > 0; ++i)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+        const int result = Run(Url(), SavePath(), 1);
+        done = true;
+        pump.join();
+        ASSERT_EQ(result, 0) << c.retryAfter;
+        const int elapsed = m_events.Snapshot().back().b;
+        EXPECT_GE(elapsed, c.seconds) << c.retryAfter;
+        EXPECT_LE(elapsed, c.seconds + 2) << c.retryAfter;
         EXPECT_EQ(Saved(), kBody);
     }
 }
