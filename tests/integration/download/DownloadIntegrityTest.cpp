@@ -80,7 +80,7 @@ struct FaultCase
     std::function<void(FaultServer&)> afterSize;
     std::function<void(FaultServer&)> onPause;
     // The version the download must end with, when it is not the first one.
-    std::string changedBody;
+    std::string changedBody = {};
 };
 
 void PrintTo(const FaultCase& c, std::ostream* os)
