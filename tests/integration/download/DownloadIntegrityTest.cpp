@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -281,6 +284,20 @@ TEST_F(DownloadIntegrityTest, ALocalWriteFaultEndsTheDownloadAtOnceWithItsOwnRes
         EXPECT_EQ(CountRecords("Request fail"), 0u);
         EXPECT_LE(m_server.RequestCount() - before, 6u) << "the size query and one request per range at most";
     }
+}
+
+// A folder the user may not write to: the local result, the earlier file kept. (Root writes
+// anywhere, so there the write hook above stands in for it.)
+TEST_F(DownloadIntegrityTest, AnUnwritableFolderIsALocalFault)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root writes to any folder";
+    m_server.SetBody(kBody);
+    ASSERT_EQ(chmod(m_dir.Child("out").c_str(), 0555), 0);
+    const int result = Run(Url(), SavePath(), 5);
+    chmod(m_dir.Child("out").c_str(), 0755);
+    EXPECT_EQ(result, kDownloadResult_CannotWrite);
+    ExpectWholeOrUntouched(result, "");
 }
 
 // A 404 or any failure before the first byte destroys nothing.
