@@ -68,7 +68,8 @@ bool ParseContentRange(const std::wstring& text, long long& first, long long& la
     const size_t slash = rest.find(L'/');
     if (dash == std::wstring::npos || slash == std::wstring::npos || slash < dash)
         return false;
-    return ParseCount(rest.substr(0, dash), first) && ParseCount(rest.substr(dash + 1, slash - dash - 1), last) &&
+    return ParseCount(rest.substr(0, dash), first) &&
+           ParseCount(rest.substr(dash + 1, slash - dash - 1), last) &&
            ParseCount(rest.substr(slash + 1), complete) && first <= last && last < complete;
 }
 
@@ -89,7 +90,9 @@ RangeVerdict JudgeRangeAnswer(const RangeAnswer& answer, const DownloadRange& ra
     long long complete = 0;
     if (!ParseContentRange(answer.contentRange, first, last, complete))
         return RangeVerdict::kRefused;
-    const bool asked = first == range.nBegin && last == static_cast<long long>(range.nBegin) + range.nLength - 1 &&
+    const bool asked = first == range.nBegin &&
+                       last == static_cast<long long>(range.nBegin) + range.nLength - 1 &&
                        complete == fileSize;
-    return asked && LengthIs(answer.contentLength, range.nLength) ? RangeVerdict::kWrite : RangeVerdict::kRefused;
+    return asked && LengthIs(answer.contentLength, range.nLength) ? RangeVerdict::kWrite
+                                                                  : RangeVerdict::kRefused;
 }

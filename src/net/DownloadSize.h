@@ -18,9 +18,9 @@ struct DownloadSizeInfo
 {
     int size = 0;
     long long announced = 0;
-    int status = 0;          // of the answer; 0 when none came
-    const char* why = "";    // for the log, when the answer gave no size
-    std::wstring etag;       // the answer's validators, empty when it had none
+    int status = 0;       // of the answer; 0 when none came
+    const char* why = ""; // for the log, when the answer gave no size
+    std::wstring etag;    // the answer's validators, empty when it had none
     std::wstring lastModified;
 };
 

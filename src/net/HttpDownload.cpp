@@ -32,8 +32,8 @@ bool FolderExists(const std::wstring& path)
 
 // WinHTTP with HEAD first, then WinINet with GET (its body is never read; this also serves a
 // server that refuses HEAD), both over the URL's own scheme.
-DownloadSizeAnswer QueryBothBackEnds(const std::wstring& url, DownloadSizeInfo& info, std::atomic<int>& transport,
-                                     bool log)
+DownloadSizeAnswer QueryBothBackEnds(const std::wstring& url, DownloadSizeInfo& info,
+                                     std::atomic<int>& transport, bool log)
 {
     CWinHttpRequest head;
     head.m_verb = L"HEAD";
@@ -346,9 +346,10 @@ bool CHttpDownload::CheckAnswer(CBaseRequest& request, DownloadSegment& segment)
     }
     LOG_INFO("ERR:[%s] range %d asked bytes %d-%d of %d, answered with status %d, Content-Range \"%s\", "
              "Content-Length \"%s\", Content-Encoding \"%s\"",
-             request.GetTypeName(), segment.nIndex, segment.nBegin, segment.nBegin + segment.nLength - 1, m_fileSize,
-             answer.status, plat::WideToUtf8(answer.contentRange).c_str(),
-             plat::WideToUtf8(answer.contentLength).c_str(), plat::WideToUtf8(answer.contentEncoding).c_str());
+             request.GetTypeName(), segment.nIndex, segment.nBegin, segment.nBegin + segment.nLength - 1,
+             m_fileSize, answer.status, plat::WideToUtf8(answer.contentRange).c_str(),
+             plat::WideToUtf8(answer.contentLength).c_str(),
+             plat::WideToUtf8(answer.contentEncoding).c_str());
     return false;
 }
 
@@ -391,7 +392,8 @@ bool CHttpDownload::WriteBlock(DownloadSegment& segment, int offsetInRange, cons
     if (Stopped())
         return false;
     const long offset = static_cast<long>(segment.nBegin) + offsetInRange;
-    const plat::WriteResult result = WriteDownloadBlock(segment.pFile, offset, data, static_cast<size_t>(size));
+    const plat::WriteResult result =
+        WriteDownloadBlock(segment.pFile, offset, data, static_cast<size_t>(size));
     if (result != plat::WriteResult::kOk) {
         const int fault = LocalFaultResult(result);
         LOG_INFOW(L"ERR:write at %ld fail (%ls)! (%ls)", offset,

@@ -62,8 +62,8 @@ bool CInternetRequest::ConnectSession(bool secure)
                      "CInternetRequest::ConnectSession");
         return false;
     }
-    m_connection = plat::InternetConnect(m_session, name, port, nullptr, nullptr,
-                                         plat::kInternetService_Http, 0);
+    m_connection =
+        plat::InternetConnect(m_session, name, port, nullptr, nullptr, plat::kInternetService_Http, 0);
     if (!m_connection) {
         ReportFailure("InternetConnect", "CInternetRequest::ConnectSession");
         return false;

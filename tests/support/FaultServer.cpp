@@ -11,8 +11,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <strings.h>
@@ -380,8 +380,7 @@ bool FaultServer::Answer(Connection& c, const RecordedRequest& request)
         }
     }
     const std::string etag = "\"v" + std::to_string(m_version) + "\"";
-    const std::string lastModified =
-        "Sun, 0" + std::to_string(m_version % 10) + " Nov 2026 10:00:00 GMT";
+    const std::string lastModified = "Sun, 0" + std::to_string(m_version % 10) + " Nov 2026 10:00:00 GMT";
     const bool validators = m_sendValidators;
     const bool honourIfRange = m_honourIfRange;
     const RangeFault rangeFault = m_rangeFault;

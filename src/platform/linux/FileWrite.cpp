@@ -16,7 +16,8 @@ uint64_t g_faultBudget = 0;
 
 WriteResult FromErrno()
 {
-    return errno == ENOSPC || errno == EDQUOT || errno == EFBIG ? WriteResult::kDiskFull : WriteResult::kFailed;
+    return errno == ENOSPC || errno == EDQUOT || errno == EFBIG ? WriteResult::kDiskFull
+                                                                : WriteResult::kFailed;
 }
 
 // The injected fault once its byte budget is spent; kOk otherwise (and the budget shrinks).

@@ -532,8 +532,9 @@ bool QueryValue(Request& request, uint32_t infoLevel, void* buffer, uint32_t* bu
             SetLastHttpError(kHttpError_InvalidParameter);
             return false;
         }
-        const std::wstring name(static_cast<const wchar_t*>(buffer),
-                                wcsnlen(static_cast<const wchar_t*>(buffer), *bufferLength / sizeof(wchar_t)));
+        const std::wstring name(
+            static_cast<const wchar_t*>(buffer),
+            wcsnlen(static_cast<const wchar_t*>(buffer), *bufferLength / sizeof(wchar_t)));
         const std::string* found = request.transfer->HeaderValue(WideToUtf8(name));
         if (!found) {
             SetLastHttpError(kHttpError_HeaderNotFound);

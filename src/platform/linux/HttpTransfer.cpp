@@ -381,7 +381,8 @@ size_t CHttpTransfer::OnBody(char* data, size_t size, size_t count, void* self)
 const std::string* CHttpTransfer::HeaderValue(const std::string& name) const
 {
     for (const auto& [headerName, value] : m_headers) {
-        if (headerName.size() == name.size() && strncasecmp(headerName.c_str(), name.c_str(), name.size()) == 0)
+        if (headerName.size() == name.size() &&
+            strncasecmp(headerName.c_str(), name.c_str(), name.size()) == 0)
             return &value;
     }
     return nullptr;
@@ -403,7 +404,8 @@ size_t CHttpTransfer::Header(const char* data, size_t length)
             m_pendingStatus = std::atoi(space + 1);
         return length;
     }
-    if (const char* colon = static_cast<const char*>(std::memchr(data, ':', length)); colon && colon != data) {
+    if (const char* colon = static_cast<const char*>(std::memchr(data, ':', length));
+        colon && colon != data) {
         const size_t nameLength = static_cast<size_t>(colon - data);
         m_pendingHeaders.emplace_back(std::string(data, nameLength),
                                       Trimmed(colon + 1, length - nameLength - 1));

@@ -101,7 +101,8 @@ std::vector<FaultCase> FaultCases()
 {
     using RF = FaultServer::RangeFault;
     return {
-        {"ContentRangeOffset", 0, "asked bytes", Nothing, [](FaultServer& s) { s.SetRangeFault(RF::kOffset); },
+        {"ContentRangeOffset", 0, "asked bytes", Nothing,
+         [](FaultServer& s) { s.SetRangeFault(RF::kOffset); },
          [](FaultServer& s) { s.SetRangeFault(RF::kNone); }},
         {"ContentRangeTotal", 0, "asked bytes", Nothing, [](FaultServer& s) { s.SetRangeFault(RF::kTotal); },
          [](FaultServer& s) { s.SetRangeFault(RF::kNone); }},
@@ -115,8 +116,8 @@ std::vector<FaultCase> FaultCases()
          [](FaultServer& s) { s.SetCloseAfter(-1); }},
         {"ResetMidBody", 0, "Request fail", Nothing, [](FaultServer& s) { s.SetResetAfter(100); },
          [](FaultServer& s) { s.SetResetAfter(-1); }},
-        {"RangeIgnored", 0, "fetching it in one stream", [](FaultServer& s) { s.SetIgnoreRange(true); }, Nothing,
-         Nothing},
+        {"RangeIgnored", 0, "fetching it in one stream", [](FaultServer& s) { s.SetIgnoreRange(true); },
+         Nothing, Nothing},
         {"ChangedHonouringIfRange", 0, "the file changed on the server during the download; starting again",
          [](FaultServer& s) { s.ChangeBodyAtRequest(2, kNewBody); }, Nothing, Nothing, kNewBody},
         {"ChangedIgnoringIfRange", 0, "the file changed on the server during the download; starting again",
@@ -134,10 +135,10 @@ std::vector<FaultCase> FaultCases()
         {"GzipRanges", 0, "Content-Encoding \"gzip\"", Nothing,
          [](FaultServer& s) { s.SetExtraHeaders({"Content-Encoding: gzip"}); },
          [](FaultServer& s) { s.SetExtraHeaders({}); }},
-        {"GzipEverything", -3, "a coded answer", [](FaultServer& s) { s.SetExtraHeaders({"Content-Encoding: gzip"}); },
-         Nothing, Nothing},
-        {"HeadRefused", 0, "ERR:[WinHttp] HEAD answered with status 405", [](FaultServer& s) { s.SetHeadStatus(405); },
-         Nothing, Nothing},
+        {"GzipEverything", -3, "a coded answer",
+         [](FaultServer& s) { s.SetExtraHeaders({"Content-Encoding: gzip"}); }, Nothing, Nothing},
+        {"HeadRefused", 0, "ERR:[WinHttp] HEAD answered with status 405",
+         [](FaultServer& s) { s.SetHeadStatus(405); }, Nothing, Nothing},
         {"BusyWithRetryAfter", 0, "answered with status 503, retry after 3000 ms", Nothing,
          [](FaultServer& s) {
              s.SetStatus(503, "busy");

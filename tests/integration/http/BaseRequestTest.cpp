@@ -91,7 +91,8 @@ TEST_F(BaseRequestTest, APlainOnlyServerIsReachedByEitherBackEndOnItsSecondAttem
         std::string record;
     } cases[] = {
         {0, ApiRecord("CWinHttpRequest::SendRequest", "WinHttpSendRequest", plat::kHttpError_SecureFailure)},
-        {1, ApiRecord("CInternetRequest::SendRequest", "HttpSendRequest", plat::kHttpError_SecurityChannelError)},
+        {1, ApiRecord("CInternetRequest::SendRequest", "HttpSendRequest",
+                      plat::kHttpError_SecurityChannelError)},
     };
     for (const auto& c : cases) {
         const size_t requests = m_plain.RequestCount();
@@ -154,7 +155,8 @@ TEST_F(BaseRequestTest, APortWrittenInTheUrlIsTheOnlyOneTriedOverTheUrlsScheme)
 
     for (int type : {0, 1}) {
         auto request = Make(type);
-        EXPECT_TRUE(request->SendUrlRequest(L"https://localhost:" + std::to_wstring(m_tls.Port()) + L"/f.exe"));
+        EXPECT_TRUE(
+            request->SendUrlRequest(L"https://localhost:" + std::to_wstring(m_tls.Port()) + L"/f.exe"));
     }
     EXPECT_EQ(m_tls.RequestCount(), 2u);
 

@@ -388,14 +388,16 @@ TEST_F(PlatformHttp, AnyHeaderOfTheAnswerCanBeQueriedByName)
         {
             const wchar_t* name;
             const wchar_t* value; // null: absent
-        } cases[] = {{L"x-THING", L"one"}, {L"Retry-After", L"7"}, {L"ETag", L"\"v1\""}, {L"Missing", nullptr}};
+        } cases[] = {
+            {L"x-THING", L"one"}, {L"Retry-After", L"7"}, {L"ETag", L"\"v1\""}, {L"Missing", nullptr}};
         for (const auto& c : cases) {
             wchar_t buffer[64] = {};
             std::wcscpy(buffer, c.name);
             uint32_t length = sizeof buffer;
             const bool found =
-                winInet ? plat::HttpQueryInfo(request.Handle(), plat::kHttpQuery_Custom, buffer, &length)
-                        : plat::WinHttpQueryHeaders(request.Handle(), plat::kHttpQuery_Custom, buffer, &length);
+                winInet
+                    ? plat::HttpQueryInfo(request.Handle(), plat::kHttpQuery_Custom, buffer, &length)
+                    : plat::WinHttpQueryHeaders(request.Handle(), plat::kHttpQuery_Custom, buffer, &length);
             ASSERT_EQ(found, c.value != nullptr) << c.name;
             if (c.value)
                 EXPECT_STREQ(buffer, c.value);
