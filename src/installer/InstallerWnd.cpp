@@ -1,5 +1,7 @@
 #include "installer/InstallerWnd.h"
 
+#include <map>
+
 #include "config/SystemServices.h"
 #include "installer/InstallFlow.h"
 #include "installer/InstallerWndState.h"
@@ -283,7 +285,23 @@ void CInstallerWnd::OnBannerTimer()
 
 std::wstring CInstallerWnd::GetString(const wchar_t* key) const
 {
-    return m_languages.GetString(key);
+    // A configuration packed before a text existed still gets its English wording.
+    static const std::map<std::wstring, std::wstring> kLaterTexts = {
+        {L"STR_DISK_FULL", L"There is not enough disk space to save the download."},
+        {L"STR_CANNOT_WRITE", L"Cannot write to FOLDER."},
+        {L"STR_DIGEST_MISMATCH",
+         L"The downloaded file is not the expected installer (it may be damaged or altered). It was deleted."},
+        {L"STR_UNVERIFIED_DOWNLOAD",
+         L"The download address is not secure and no checksum was given to verify the installer, so it was not "
+         L"downloaded. Please get a new setup program from the vendor."},
+    };
+    std::wstring text = m_languages.GetString(key);
+    if (text.empty()) {
+        const auto later = kLaterTexts.find(key);
+        if (later != kLaterTexts.end())
+            text = later->second;
+    }
+    return text;
 }
 
 CControlUI* CInstallerWnd::FindControl(const wchar_t* name) const

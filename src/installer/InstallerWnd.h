@@ -7,6 +7,7 @@
 #include "config/InstallEnvironment.h"
 #include "config/LanguageManager.h"
 #include "config/TaskbarProgress.h"
+#include "installer/InstallFlow.h"
 #include "ui/core/SkinWindowBase.h"
 
 namespace SkinUI {
@@ -68,7 +69,7 @@ public:
     bool StartDownload(const std::wstring& url, const std::wstring& destination);
     static void OnDownloadEvent(int event, int a, int b, void* context);
     void DownloadSuccess();
-    void DownloadFailed();
+    void DownloadFailed(DownloadFailure failure = kFailure_Network);
 
     // ---- Silent installer run --------------------------------------------------------------------
     void StartInstallExe();
@@ -118,7 +119,7 @@ private:
         kMsg_Progress = plat::kWM_App + 0x101,        // posted; the latest value waits in m_pendingProgress
         kMsg_EnterState = plat::kWM_App + 0x102,      // sent; wParam the state
         kMsg_NotEnoughSpace = plat::kWM_App + 0x103,  // sent; wParam the installer's size in MB
-        kMsg_DownloadFailed = plat::kWM_App + 0x104,  // sent
+        kMsg_DownloadFailed = plat::kWM_App + 0x104,  // sent; wParam the DownloadFailure
         kMsg_InstallerFailed = plat::kWM_App + 0x105, // sent
     };
 
@@ -128,7 +129,10 @@ private:
     // From a worker: the state change done by the UI thread, waited for.
     bool SendEnterState(WindowState state);
     void ShowNotEnoughSpace(int installerMB);
-    void AskAfterDownloadFailed();
+    void AskAfterDownloadFailed(DownloadFailure failure);
+    std::wstring FailureMessage(DownloadFailure failure) const;
+    bool RefuseUnverifiedDownload();
+    std::wstring ExpectedDigest() const;
     void ReturnToDownloading();
     void FinishInstallerRun();
     std::wstring ProductFolder() const;

@@ -92,7 +92,9 @@ void CInstallerWnd::RunInstaller()
         plat::SendMessage(GetHWND(), kMsg_InstallerFailed, 0, 0);
         return;
     }
-    CAnalyticsClient::GetInstance()->SendInstalledSucceed();
+    // Sent beside the finish screen, never before it: a slow collector must not hold the user, and
+    // a hit still under way when the window closes is given up with the process.
+    StartAnalyticsEventThread(CAnalyticsClient::kEvent_InstalledSucceed);
     LOG_INFO("[Thread][%u] silent installation finished", plat::GetCurrentThreadId());
     if (SendEnterState(kWindow_Finish))
         FinishInstallerRun();

@@ -21,15 +21,33 @@ struct ShippedLanguage
 {
     const char* locale;
     const char* folder;
+    // Abort, Retry and Ignore as the message boxes of that language label them.
+    const wchar_t* buttons[3];
 };
 
 const ShippedLanguage kLanguages[] = {
-    {"en_US", "English"},    {"zh_CN", "Chinese"},    {"zh_TW", "ChineseTW"}, {"nl_NL", "Dutch"},
-    {"fr_FR", "French"},     {"de_DE", "German"},     {"it_IT", "Italian"},   {"ja_JP", "Japanese"},
-    {"es_ES", "Spanish"},    {"pt_PT", "Portuguese"}, {"ko_KR", "Korean"},    {"ar_SA", "Arabic"},
-    {"th_TH", "Thai"},       {"pl_PL", "Polish"},     {"sv_SE", "Swedish"},   {"ms_MY", "Malaysian"},
-    {"id_ID", "Indonesian"},
+    {"en_US", "English", {L"Abort", L"Retry", L"Ignore"}},
+    {"zh_CN", "Chinese", {L"中止", L"重试", L"忽略"}},
+    {"zh_TW", "ChineseTW", {L"中止", L"重試", L"略過"}},
+    {"nl_NL", "Dutch", {L"Afbreken", L"Opnieuw", L"Negeren"}},
+    {"fr_FR", "French", {L"Abandonner", L"Réessayer", L"Ignorer"}},
+    {"de_DE", "German", {L"Abbrechen", L"Wiederholen", L"Ignorieren"}},
+    {"it_IT", "Italian", {L"Interrompi", L"Riprova", L"Ignora"}},
+    {"ja_JP", "Japanese", {L"中止", L"再試行", L"無視"}},
+    {"es_ES", "Spanish", {L"Anular", L"Reintentar", L"Omitir"}},
+    {"pt_PT", "Portuguese", {L"Abortar", L"Repetir", L"Ignorar"}},
+    {"ko_KR", "Korean", {L"중단", L"다시 시도", L"무시"}},
+    {"ar_SA", "Arabic", {L"إيقاف", L"إعادة المحاولة", L"تجاهل"}},
+    {"th_TH", "Thai", {L"ยุติ", L"ลองใหม่", L"ละเว้น"}},
+    {"pl_PL", "Polish", {L"Przerwij", L"Ponów próbę", L"Ignoruj"}},
+    {"sv_SE", "Swedish", {L"Avbryt", L"Försök igen", L"Ignorera"}},
+    {"ms_MY", "Malaysian", {L"Henti Paksa", L"Cuba Semula", L"Abaikan"}},
+    {"id_ID", "Indonesian", {L"Batalkan", L"Coba Lagi", L"Abaikan"}},
 };
+
+// Texts of the setup window that came after the built-in table; every language has its own.
+const wchar_t* const kLaterKeys[] = {L"STR_DISK_FULL", L"STR_CANNOT_WRITE", L"STR_DIGEST_MISMATCH",
+                                     L"STR_UNVERIFIED_DOWNLOAD"};
 
 class ScopedEnv
 {
@@ -66,7 +84,8 @@ TEST(ShippedConfiguration, EveryLanguageReadsBackThroughTheBrandedProgram)
     const std::string program = dir.Child("Valtrix-Setup.exe");
     ASSERT_EQ(RunShell(std::string(SETUP_PACK_PATH) + " --stub " + SETUP_PACK_STUB_PATH + " --skin " +
                        dir.Child("skin") + " --config " + SHIPPED_CONFIG_DIR + " --domain xx_yy --icon " +
-                       SHIPPED_CONFIG_DIR + "/English/pr_1.png --version 1.0.0.1 --output " + program +
+                       SHIPPED_CONFIG_DIR + "/English/pr_1.png --version 1.0.0.1 --download-sha256-hex " +
+                       std::string(64, 'a') + " --output " + program +
                        " >/dev/null"),
               0);
 
@@ -101,6 +120,21 @@ TEST(ShippedConfiguration, EveryLanguageReadsBackThroughTheBrandedProgram)
                 EXPECT_EQ(text, raw) << plat::WideToUtf8(key);
             }
         }
+        for (const wchar_t* key : kLaterKeys) {
+            const std::wstring text = languages.GetString(key);
+            EXPECT_FALSE(text.empty()) << plat::WideToUtf8(key);
+            // Only the folder's placeholder is filled in by the window; no other placeholder may appear.
+            EXPECT_EQ(text.find(L"PRODUCT"), std::wstring::npos) << plat::WideToUtf8(key);
+            EXPECT_EQ(text.find(L"BRAND"), std::wstring::npos) << plat::WideToUtf8(key);
+        }
+        const std::wstring cannotWrite = languages.GetString(L"STR_CANNOT_WRITE");
+        const size_t folder = cannotWrite.find(L"FOLDER");
+        EXPECT_NE(folder, std::wstring::npos);
+        EXPECT_EQ(cannotWrite.find(L"FOLDER", folder + 1), std::wstring::npos);
+        // The hint under every failure names the buttons the box really shows.
+        const std::wstring tip = languages.GetString(L"STR_OPERATE_TIP");
+        for (const wchar_t* button : shipped.buttons)
+            EXPECT_NE(tip.find(button), std::wstring::npos) << plat::WideToUtf8(button);
         EXPECT_NE(languages.GetString(L"STR_LISENCE").find(L"{c #337BDD}"), std::wstring::npos);
         EXPECT_NE(languages.GetLicenceUrl().find(L"&custom=xx_yy"), std::wstring::npos);
         const std::string unpacked =

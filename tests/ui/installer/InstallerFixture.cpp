@@ -48,13 +48,8 @@ void WriteText(const fs::path& path, const std::string& text)
 
 std::string UrlInfo(const ConfigOptions& options)
 {
-    std::string text =
-        "[URL]\nSTR_DOWN_URL=" + options.downloadUrl + "\nSTR_DOWN_URL_X64=" + options.downloadUrl +
-        "\nSTR_LICENCE_URL=" + options.licenceUrl + "\nSTR_INSTALL_URL=" + options.installUrl + "\n";
-    if (!options.downloadDigest.empty())
-        text += "STR_DOWN_SHA256=" + options.downloadDigest +
-                "\nSTR_DOWN_SHA256_X64=" + options.downloadDigest + "\n";
-    return text;
+    return "[URL]\nSTR_DOWN_URL=" + options.downloadUrl + "\nSTR_DOWN_URL_X64=" + options.downloadUrl +
+           "\nSTR_LICENCE_URL=" + options.licenceUrl + "\nSTR_INSTALL_URL=" + options.installUrl + "\n";
 }
 
 std::string ProductInfo(const std::string& staged, const std::string& host, const std::string& exeName)
@@ -103,7 +98,9 @@ bool PackSetupProgram(const sktest::TempDir& dir, const ConfigOptions& options, 
     const std::string command =
         std::string("'") + SK_SETUP_PACK_PATH + "' --stub '" + SK_SETUP_PATH + "' --skin '" + SK_SKIN_DIR +
         "' --config '" + config.string() + "' --domain '" + options.domain + "' --icon '" + SK_SKIN_DIR +
-        "/img/logo.png' --version 1.2.3.4 --output '" + output + "' > '" + output + ".pack.log' 2>&1";
+        "/img/logo.png' --version 1.2.3.4 " +
+        (options.downloadDigest.empty() ? std::string("--no-digest") : "--download-sha256-hex " + options.downloadDigest) +
+        " --output '" + output + "' > '" + output + ".pack.log' 2>&1";
     if (std::system(command.c_str()) != 0) {
         message = ReadText(output + ".pack.log");
         return false;

@@ -25,7 +25,8 @@ struct ConfigOptions
     std::string licenceUrl = "http://127.0.0.1:9/licence";
     // STR_GA_HOST; empty sends no hits.
     std::string analyticsHost;
-    // STR_DOWN_SHA256 and STR_DOWN_SHA256_X64; empty leaves them out.
+    // The installer's SHA-256 that setup-pack records; empty packs with --no-digest, which it
+    // refuses for a plain-http download URL.
     std::string downloadDigest;
     std::string domain = "xx_yy";
     // STR_EXE_NAME; empty gives a name of the test's own, so that parallel runs never meet.

@@ -1,12 +1,15 @@
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "InstallerFixture.h"
 #include "installer/FileDigest.h"
 #include "installer/InstallFlow.h"
+#include "net/DownloadParam.h"
 #include "platform/Window.h"
 #include "support/FaultServer.h"
 #include "support/NginxServer.h"
@@ -43,6 +46,13 @@ std::string Narrow(const std::wstring& text)
     return std::string(text.begin(), text.end());
 }
 
+std::string DigestOf(const std::string& bytes)
+{
+    sktest::TempDir dir;
+    dir.WriteFile("bytes", bytes);
+    return Narrow(FileSha256(dir.WChild("bytes")));
+}
+
 // A window against an nginx that serves the fake product installer, which waits for a go file.
 class InstallRunTest : public InstallerWindowTest
 {
@@ -65,12 +75,18 @@ protected:
         InstallerWindowTest::TearDown();
     }
 
-    void ServeInstaller(const std::string& bytes) { m_nginx.WriteFile(kInstallerPath, bytes); }
+    void ServeInstaller(const std::string& bytes)
+    {
+        m_nginx.WriteFile(kInstallerPath, bytes);
+        m_servedDigest = DigestOf(bytes);
+    }
 
+    // The served installer over plain http, with its digest recorded.
     ConfigOptions Options() const
     {
         ConfigOptions options;
         options.downloadUrl = DownloadUrl();
+        options.downloadDigest = m_servedDigest;
         return options;
     }
 
@@ -93,6 +109,7 @@ protected:
 
     sktest::NginxServer m_nginx;
     std::string m_fake;
+    std::string m_servedDigest;
 };
 
 // ---- First screen and its controls -----------------------------------------------------------------
@@ -360,6 +377,10 @@ TEST_F(InstallRunTest, DigestMismatchDeletesTheDownloadAndOffersTheFailureBox)
     ASSERT_TRUE(PumpUntil([this] { return !plat::IsWindow(m_window->GetHWND()); }));
     ASSERT_EQ(BoxCount(), 1u);
     EXPECT_EQ(Boxes()[0].flags, 0x32u);
+    // Its own cause, not the network's, with the same three choices.
+    EXPECT_EQ(Boxes()[0].text, L"The downloaded file is not the expected installer (it may be damaged or altered). "
+                               L"It was deleted.\n\nClick Abort to cancel installation, Retry to try again, or "
+                               L"Ignore to download via browser.");
     EXPECT_FALSE(fs::exists(m_fake + "/args"));
     EXPECT_FALSE(fs::exists(m_window->InstallerFile()));
     bool logged = false;
@@ -372,9 +393,9 @@ TEST_F(InstallRunTest, DigestMismatchDeletesTheDownloadAndOffersTheFailureBox)
 TEST_F(InstallRunTest, MatchingDigestInstalls)
 {
     ConfigOptions options = Options();
-    sktest::TempDir copy;
-    copy.WriteFile("installer", FakeInstallerScript(m_fake));
-    options.downloadDigest = Narrow(FileSha256(copy.WChild("installer")));
+    options.downloadDigest = DigestOf(FakeInstallerScript(m_fake));
+    for (char& c : options.downloadDigest)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     OpenWindow(options);
     InstallUntilInstallerRuns();
 }
@@ -412,6 +433,45 @@ TEST_F(InstallRunTest, DownloadFailureIgnoreOpensTheUrlAndReturnsToTheFirstScree
     EXPECT_TRUE(plat::IsWindow(m_window->GetHWND()));
 }
 
+TEST_F(InstallRunTest, LocalWriteFailuresShowTheirOwnMessageNotTheNetworkOne)
+{
+    OpenWindow(Options());
+    const std::wstring work = m_window->WorkFolder();
+    const std::wstring tip =
+        L"\n\nClick Abort to cancel installation, Retry to try again, or Ignore to download via browser.";
+    struct Case
+    {
+        int result;
+        std::wstring text;
+        std::string logged;
+    } cases[] = {
+        {kDownloadResult_DiskFull, L"There is not enough disk space to save the download." + tip,
+         "download failed: no space left on the volume of " + Narrow(work)},
+        {kDownloadResult_CannotWrite, L"Cannot write to " + work + L"." + tip,
+         "download failed: cannot write to " + Narrow(work)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.result);
+        AnswerBoxes({plat::kID_Ignore});
+        const size_t before = BoxCount();
+        // The end of a download arrives on the download thread.
+        std::thread worker([this, result = c.result] {
+            CInstallerWnd::OnDownloadEvent(kDownload_Finish, result, 0, m_window);
+        });
+        const bool answered = PumpUntil([&] { return BoxCount() == before + 1; });
+        Drain();
+        worker.join();
+        ASSERT_TRUE(answered);
+        EXPECT_EQ(Boxes()[before].text, c.text);
+        EXPECT_EQ(Boxes()[before].flags, 0x32u);
+        EXPECT_EQ(m_window->CurrentState(), kWindow_Init);
+        bool logged = false;
+        for (const std::string& message : LogMessages())
+            logged = logged || (message.rfind("ERR:", 0) == 0 && message.find(c.logged) != std::string::npos);
+        EXPECT_TRUE(logged);
+    }
+}
+
 TEST_F(InstallerWindowTest, DownloadFailureRetryKeepsTheBarFromMovingBack)
 {
     sktest::FaultServer server;
@@ -420,6 +480,7 @@ TEST_F(InstallerWindowTest, DownloadFailureRetryKeepsTheBarFromMovingBack)
     server.SetResetAfter(100000);
     ConfigOptions options;
     options.downloadUrl = "http://127.0.0.1:" + std::to_string(server.Port()) + "/setup.exe";
+    options.downloadDigest = DigestOf(sktest::FaultServer::PatternBytes(1 << 20));
     AnswerBoxes({plat::kID_Retry, plat::kID_Abort});
     OpenWindow(options);
     Click(L"btn_install");
@@ -490,6 +551,7 @@ TEST_F(InstallerWindowTest, CloseWhileDownloadingAsksTheInProgressQuestion)
     server.SetStall(sktest::FaultServer::Stall::kBeforeAnswer);
     ConfigOptions options;
     options.downloadUrl = "http://127.0.0.1:" + std::to_string(server.Port()) + "/setup.exe";
+    options.downloadDigest = std::string(64, '0');
     AnswerBoxes({plat::kID_No, plat::kID_Yes});
     OpenWindow(options);
     Click(L"btn_install");
@@ -551,7 +613,7 @@ TEST_F(InstallRunTest, TheThreeUsageHitsReachTheCollectionHost)
     sktest::FaultServer collector;
     ASSERT_TRUE(collector.StartPlain());
     ConfigOptions options = Options();
-    options.analyticsHost = "127.0.0.1:" + std::to_string(collector.Port());
+    options.analyticsHost = "http://127.0.0.1:" + std::to_string(collector.Port());
     OpenWindow(options);
     InstallUntilInstallerRuns();
     LetInstallerEnd();
