@@ -631,6 +631,27 @@ TEST_F(InstallRunTest, TheThreeUsageHitsReachTheCollectionHost)
     collector.Stop();
 }
 
+TEST_F(InstallRunTest, ACollectorThatNeverAnswersDoesNotHoldTheFinishScreen)
+{
+    sktest::FaultServer collector;
+    ASSERT_TRUE(collector.StartPlain());
+    collector.SetStall(sktest::FaultServer::Stall::kBeforeAnswer);
+    ConfigOptions options = Options();
+    options.analyticsHost = "http://127.0.0.1:" + std::to_string(collector.Port());
+    OpenWindow(options);
+    InstallUntilInstallerRuns();
+    LetInstallerEnd();
+    EXPECT_TRUE(PumpUntil([this] { return m_window->CurrentState() == kWindow_Finish && Visible(L"btn_start"); }));
+    // The hit was sent all the same, beside the finish screen.
+    EXPECT_TRUE(collector.WaitForRequests(3));
+    bool sent = false;
+    for (const sktest::RecordedRequest& request : collector.Requests())
+        sent = sent || request.RequestLine().find("Installed_Succeed") != std::string::npos;
+    EXPECT_TRUE(sent);
+    collector.ReleaseStall();
+    collector.Stop();
+}
+
 // ---- Right to left -------------------------------------------------------------------------------------
 
 TEST_F(InstallRunTest, ArabicUsesTheMirroredSkinAndTheMirroredBarValue)
