@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -9,8 +10,10 @@
 #include <sstream>
 #include <thread>
 
+#include "config/Archive.h"
 #include "config/InstallEnvironment.h"
 #include "log/Log.h"
+#include "platform/Resources.h"
 #include "platform/Window.h"
 #include "support/LogRecords.h"
 #include "ui/control/Control.h"
@@ -77,6 +80,64 @@ std::wstring Wide(const std::string& text)
     return std::wstring(text.begin(), text.end());
 }
 
+std::string Utf16LeWithBom(const std::string& ascii)
+{
+    std::string out = "\xff\xfe";
+    for (char c : ascii) {
+        out.push_back(c);
+        out.push_back('\0');
+    }
+    return out;
+}
+
+// Copies a branded program with its configuration's UrlInfo.ini files replaced by these bytes.
+bool ReplaceUrlInfo(const std::string& from, const std::string& to, const std::string& urlInfo,
+                    std::string& message)
+{
+    plat::ModuleHandle module = plat::LoadResourceModule(Wide(from));
+    std::vector<plat::Resource> resources;
+    for (const plat::ResourceInfo& info : plat::ListResources(module)) {
+        plat::ResourceHandle found = plat::FindResource(module, info.name, info.type);
+        resources.push_back({info.type, info.name,
+                             std::string(static_cast<const char*>(plat::LockResource(plat::LoadResource(module, found))),
+                                         plat::SizeofResource(module, found))});
+    }
+    for (plat::Resource& resource : resources) {
+        if (!(resource.type == plat::ResourceId(plat::kResourceType_RcData) &&
+              resource.name == plat::ResourceId(uint16_t{105})))
+            continue;
+        const fs::path unpacked = fs::path(to).concat(".unpacked");
+        if (!ExtractArchiveToFolder(resource.bytes.data(), resource.bytes.size(), Wide(unpacked.string()))) {
+            message = "cannot unpack the configuration";
+            return false;
+        }
+        std::vector<fs::path> paths;
+        for (const auto& entry : fs::recursive_directory_iterator(unpacked))
+            paths.push_back(entry.path());
+        std::sort(paths.begin(), paths.end());
+        CZipBuilder builder;
+        for (const fs::path& path : paths) {
+            const std::string name = path.lexically_relative(unpacked).generic_string();
+            if (fs::is_directory(path))
+                builder.AddFolder(name);
+            else
+                builder.AddFile(name, path.filename() == "UrlInfo.ini" ? urlInfo : ReadText(path));
+        }
+        if (!builder.Finish(resource.bytes)) {
+            message = "cannot pack the configuration again";
+            return false;
+        }
+    }
+    std::string program = plat::StripResources(ReadText(from));
+    if (!plat::AttachResources(program, resources)) {
+        message = "cannot attach the resources again";
+        return false;
+    }
+    WriteText(to, program);
+    fs::permissions(to, fs::perms::owner_all);
+    return true;
+}
+
 } // namespace
 
 bool PackSetupProgram(const sktest::TempDir& dir, const ConfigOptions& options, const std::string& output,
@@ -106,6 +167,16 @@ bool PackSetupProgram(const sktest::TempDir& dir, const ConfigOptions& options, 
         return false;
     }
     return true;
+}
+
+bool PackSetupProgramWithoutDigest(const sktest::TempDir& dir, const ConfigOptions& options,
+                                   const std::string& output, std::string& message)
+{
+    ConfigOptions recorded = options;
+    recorded.downloadDigest = std::string(64, '0');
+    const std::string packed = output + ".packed";
+    return PackSetupProgram(dir, recorded, packed, message) &&
+           ReplaceUrlInfo(packed, output, Utf16LeWithBom(UrlInfo(options)), message);
 }
 
 std::string TestExeName(const sktest::TempDir& dir)
@@ -207,7 +278,10 @@ void InstallerWindowTest::OpenWindow(const ConfigOptions& options, const char* l
 {
     const std::string program = m_dir.Child("setup-" + std::to_string(++m_programCount));
     std::string message;
-    ASSERT_TRUE(PackSetupProgram(m_dir, options, program, message)) << message;
+    if (options.unrecordedDigest)
+        ASSERT_TRUE(PackSetupProgramWithoutDigest(m_dir, options, program, message)) << message;
+    else
+        ASSERT_TRUE(PackSetupProgram(m_dir, options, program, message)) << message;
 
     setenv("LANGUAGE", language, 1);
     plat::test::SetModulePath(Wide(program));

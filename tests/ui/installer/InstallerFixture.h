@@ -31,6 +31,9 @@ struct ConfigOptions
     std::string domain = "xx_yy";
     // STR_EXE_NAME; empty gives a name of the test's own, so that parallel runs never meet.
     std::string exeName;
+    // A program whose configuration carries no digest whatever its URL: one made by hand or by an
+    // older setup-pack, which the program must guard against on its own.
+    bool unrecordedDigest = false;
 };
 
 // The product program name a test's configuration uses unless it names one.

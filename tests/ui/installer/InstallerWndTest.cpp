@@ -390,6 +390,36 @@ TEST_F(InstallRunTest, DigestMismatchDeletesTheDownloadAndOffersTheFailureBox)
     EXPECT_TRUE(logged);
 }
 
+TEST_F(InstallRunTest, APlainHttpDownloadWithoutADigestIsRefusedBeforeItStarts)
+{
+    ConfigOptions options = Options();
+    options.unrecordedDigest = true;
+    OpenWindow(options);
+    ASSERT_EQ(m_window->Languages().GetUrlValue(L"STR_DOWN_SHA256"), L"");
+    Click(L"btn_install");
+    ASSERT_EQ(BoxCount(), 1u);
+    EXPECT_EQ(Boxes()[0].text, L"The download address is not secure and no checksum was given to verify the "
+                               L"installer, so it was not downloaded. Please get a new setup program from the "
+                               L"vendor.");
+    EXPECT_EQ(Boxes()[0].flags, 0x10u);
+    EXPECT_EQ(m_window->CurrentState(), kWindow_Init);
+    // Nothing was asked of the server, no usage hit was started and no file was written.
+    EXPECT_TRUE(LogHasInOrder({"OnClickInstall", "ERR:download refused: " + DownloadUrl() +
+                                                     " is plain http and the configuration gives no SHA-256 to check it"}));
+    for (const std::string& message : LogMessages()) {
+        EXPECT_EQ(message.find("get file size begin"), std::string::npos);
+        EXPECT_EQ(message.find("send ga begin"), std::string::npos);
+    }
+    EXPECT_FALSE(fs::exists(m_window->InstallerFile()));
+
+    // The same program over https may go without a digest.
+    options.downloadUrl = "https://127.0.0.1:9/setup.exe";
+    OpenWindow(options);
+    Click(L"btn_install");
+    EXPECT_EQ(BoxCount(), 1u);
+    EXPECT_EQ(m_window->CurrentState(), kWindow_Downloading);
+}
+
 TEST_F(InstallRunTest, MatchingDigestInstalls)
 {
     ConfigOptions options = Options();
