@@ -146,18 +146,27 @@ const wchar_t* FailureTextKey(DownloadFailure failure)
         return L"STR_CANNOT_WRITE";
     case kFailure_DigestMismatch:
         return L"STR_DIGEST_MISMATCH";
+    case kFailure_InstallerNotStarted:
+        return L"STR_INSTALLER_NOT_STARTED";
     default:
         return L"STR_NETWORK_ERROR";
     }
 }
 
-std::wstring FillFolder(const std::wstring& text, const std::wstring& folder)
+std::wstring FillWord(const std::wstring& text, const std::wstring& word, const std::wstring& value)
 {
-    static const std::wstring kWord = L"FOLDER";
+    if (word.empty())
+        return text;
     std::wstring out = text;
-    for (size_t at = out.find(kWord); at != std::wstring::npos; at = out.find(kWord, at + folder.size()))
-        out.replace(at, kWord.size(), folder);
+    for (size_t at = out.find(word); at != std::wstring::npos; at = out.find(word, at + value.size()))
+        out.replace(at, word.size(), value);
     return out;
+}
+
+std::wstring FormatFailureMessage(const std::wstring& cause, const std::wstring& logLine,
+                                  const std::wstring& buttonsTip)
+{
+    return cause + L"\n" + logLine + L"\n\n" + buttonsTip;
 }
 
 bool IsPlainHttpUrl(const std::wstring& url)

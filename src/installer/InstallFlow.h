@@ -68,6 +68,7 @@ enum DownloadFailure : int
     kFailure_DiskFull = 1,
     kFailure_CannotWrite = 2,
     kFailure_DigestMismatch = 3,
+    kFailure_InstallerNotStarted = 4,
 };
 
 // The failure a download's end result stands for; false for success and for bad parameters,
@@ -77,8 +78,14 @@ bool DownloadFailureOf(int result, DownloadFailure& failure);
 // The text key of a failure's message (the folder of STR_CANNOT_WRITE is filled in by the caller).
 const wchar_t* FailureTextKey(DownloadFailure failure);
 
-// The text with the word FOLDER replaced by the folder.
-std::wstring FillFolder(const std::wstring& text, const std::wstring& folder);
+// The text with every whole occurrence of an upper-case placeholder word (FOLDER, LOGFILE, CODE)
+// replaced by the value.
+std::wstring FillWord(const std::wstring& text, const std::wstring& word, const std::wstring& value);
+
+// A failure box's text: the cause, the line naming the log file, a blank line, the hint on the
+// buttons.
+std::wstring FormatFailureMessage(const std::wstring& cause, const std::wstring& logLine,
+                                  const std::wstring& buttonsTip);
 
 // Whether the URL names plain http (the scheme's case does not count).
 bool IsPlainHttpUrl(const std::wstring& url);

@@ -294,12 +294,17 @@ std::wstring CInstallerWnd::GetString(const wchar_t* key) const
         {L"STR_UNVERIFIED_DOWNLOAD",
          L"The download address is not secure and no checksum was given to verify the installer, so it was not "
          L"downloaded. Please get a new setup program from the vendor."},
+        {L"STR_SEE_LOG", L"Details are in the log file: LOGFILE"},
+        {L"STR_INSTALLER_NOT_STARTED", L"The installer could not be started."},
+        {L"STR_INSTALL_FAILED", L"The installation failed (error code CODE)."},
+        {L"STR_RETRY_CLOSE_TIP", L"Click Retry to try again, or Cancel to close the setup."},
+        {L"STR_START_FAILED", L"PRODUCT could not be started."},
     };
     std::wstring text = m_languages.GetString(key);
     if (text.empty()) {
         const auto later = kLaterTexts.find(key);
         if (later != kLaterTexts.end())
-            text = later->second;
+            text = FillWord(later->second, L"PRODUCT", m_languages.GetProductName());
     }
     return text;
 }

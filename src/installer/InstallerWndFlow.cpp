@@ -190,9 +190,18 @@ void CInstallerWnd::DownloadFailed(DownloadFailure failure)
 
 std::wstring CInstallerWnd::FailureMessage(DownloadFailure failure) const
 {
-    const std::wstring cause = GetString(FailureTextKey(failure));
-    return FormatDownloadFailedMessage(failure == kFailure_CannotWrite ? FillFolder(cause, WorkFolder()) : cause,
-                                       GetString(L"STR_OPERATE_TIP"));
+    const std::wstring cause = FillWord(GetString(FailureTextKey(failure)), L"FOLDER", WorkFolder());
+    return FormatFailureMessage(cause, LogFileLine(), GetString(L"STR_OPERATE_TIP"));
+}
+
+std::wstring CInstallerWnd::LogFile() const
+{
+    return WorkFolder() + L"Log" + plat::kPathSeparator + L"valtrix_down.log";
+}
+
+std::wstring CInstallerWnd::LogFileLine() const
+{
+    return FillWord(GetString(L"STR_SEE_LOG"), L"LOGFILE", LogFile());
 }
 
 void CInstallerWnd::AskAfterDownloadFailed(DownloadFailure failure)
@@ -266,11 +275,35 @@ bool CInstallerWnd::HandleWorkerMessage(plat::Uint message, plat::WParam wParam,
         ReturnToDownloading();
         if (m_taskbar)
             m_taskbar->SetState(TaskbarProgress::kState_Error);
-        AskAfterDownloadFailed(kFailure_Network);
+        AskAfterDownloadFailed(kFailure_InstallerNotStarted);
+        return true;
+    case kMsg_InstallerExitFailed:
+        AskAfterInstallerFailed(static_cast<uint32_t>(wParam));
         return true;
     default:
         return false;
     }
+}
+
+void CInstallerWnd::AskAfterInstallerFailed(uint32_t exitCode)
+{
+    plat::KillTimer(GetHWND(), kTimer_Progress);
+    ReturnToDownloading();
+    if (m_taskbar)
+        m_taskbar->SetState(TaskbarProgress::kState_Error);
+    const std::wstring cause = FillWord(GetString(L"STR_INSTALL_FAILED"), L"CODE", std::to_wstring(exitCode));
+    const int answer = ShowBox(FormatFailureMessage(cause, LogFileLine(), GetString(L"STR_RETRY_CLOSE_TIP")),
+                               plat::kMB_RetryCancel | plat::kMB_IconStop);
+    LOG_INFO("installer failed, answer:%d", answer);
+    if (answer != plat::kID_Retry) {
+        PostMsg(plat::kWM_Close, kSelfClose, 0);
+        return;
+    }
+    // A new run starts from a new download: the installer may have consumed or damaged its file.
+    CleanupInstallFiles();
+    SetProgress(0);
+    installerstate::DownloadMark() = 0;
+    StartDownload(m_downloadUrl, InstallerFile());
 }
 
 void CInstallerWnd::ReturnToDownloading()

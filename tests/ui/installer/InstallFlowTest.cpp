@@ -262,8 +262,18 @@ TEST(DownloadTrustTest, EachFailingResultHasItsOwnCauseAndText)
         EXPECT_STREQ(FailureTextKey(failure), c.key);
     }
     EXPECT_STREQ(FailureTextKey(kFailure_DigestMismatch), L"STR_DIGEST_MISMATCH");
-    EXPECT_EQ(FillFolder(L"Cannot write to FOLDER.", L"/opt/a FOLDER b/"), L"Cannot write to /opt/a FOLDER b/.");
-    EXPECT_EQ(FillFolder(L"no placeholder", L"/x/"), L"no placeholder");
+    EXPECT_STREQ(FailureTextKey(kFailure_InstallerNotStarted), L"STR_INSTALLER_NOT_STARTED");
+}
+
+TEST(DownloadTrustTest, PlaceholdersAreFilledOnceEvenWhenTheValueHoldsTheWord)
+{
+    EXPECT_EQ(FillWord(L"Cannot write to FOLDER.", L"FOLDER", L"/opt/a FOLDER b/"),
+              L"Cannot write to /opt/a FOLDER b/.");
+    EXPECT_EQ(FillWord(L"CODE and CODE", L"CODE", L"3"), L"3 and 3");
+    EXPECT_EQ(FillWord(L"no placeholder", L"FOLDER", L"/x/"), L"no placeholder");
+    EXPECT_EQ(FillWord(L"text", L"", L"x"), L"text");
+    EXPECT_EQ(FormatFailureMessage(L"Failed.", L"See /w/Log/valtrix_down.log.", L"Click Retry."),
+              L"Failed.\nSee /w/Log/valtrix_down.log.\n\nClick Retry.");
 }
 
 TEST(ElevationTest, PkexecRunsEnvWithEverySessionVariableThenTheProgram)

@@ -189,7 +189,7 @@ std::wstring InstallerWindowTest::SecondProcessName() const
     return Wide("valtrix-" + fs::path(m_dir.Path()).filename().string() + ".tmp");
 }
 
-std::string FakeInstallerScript(const std::string& folder)
+std::string FakeInstallerScript(const std::string& folder, int exitCode)
 {
     // It also ends when the test's folder is gone, so that no copy outlives its test.
     const std::string quoted = "'" + folder + "'";
@@ -200,7 +200,7 @@ std::string FakeInstallerScript(const std::string& folder)
            "while [ ! -e " +
            quoted + "/go ] && [ -d " + quoted +
            " ]; do sleep 0.02; done\n"
-           "exit 3\n";
+           "exit " + std::to_string(exitCode) + "\n";
 }
 
 std::string RecordMessage(const std::string& record)

@@ -45,8 +45,8 @@ bool PackSetupProgram(const sktest::TempDir& dir, const ConfigOptions& options, 
                       std::string& message);
 
 // A shell script standing in for the product installer: it writes its arguments, one a line, to
-// <folder>/args, waits until <folder>/go exists (or the folder is gone) and exits with 3.
-std::string FakeInstallerScript(const std::string& folder);
+// <folder>/args, waits until <folder>/go exists (or the folder is gone) and exits with exitCode.
+std::string FakeInstallerScript(const std::string& folder, int exitCode = 0);
 
 // The message part of a log record, without a "[file:line][function] " prefix.
 std::string RecordMessage(const std::string& record);

@@ -97,6 +97,15 @@ protected:
 
     std::string WorkFolder() const { return Narrow(m_window->WorkFolder()); }
 
+    // The line every failure box carries between its cause and its buttons' hint.
+    std::wstring LogLine() const { return L"\nDetails are in the log file: " + m_window->LogFile(); }
+
+    // The product program the finish screen's Start Now starts.
+    std::string ProductProgram() const
+    {
+        return Narrow(ProgramFiles()) + "Valtrix/Valtrix Norvane/" + TestExeName(m_dir);
+    }
+
     // Clicks Install and waits until the fake installer runs.
     void InstallUntilInstallerRuns()
     {
@@ -265,12 +274,13 @@ TEST_F(InstallRunTest, FullRunFollowsTheProgressFileShowsFinishAndStartNowStarts
     EXPECT_FALSE(fs::exists(m_window->InstallerFile()));
     EXPECT_FALSE(fs::exists(WorkFolder() + "temp.progress"));
 
+    // What the real installer leaves behind.
+    m_dir.WriteFile(ProductProgram().substr(m_dir.Path().size() + 1), "#!/bin/sh\n");
     Click(L"btn_start");
     ASSERT_TRUE(PumpUntil([this] { return !plat::IsWindow(m_window->GetHWND()); }));
     ASSERT_EQ(ShellRequests().size(), 2u);
     EXPECT_EQ(ShellRequests()[1].kind, plat::ShellRequest::kExecute);
-    EXPECT_EQ(Narrow(ShellRequests()[1].target),
-              Narrow(ProgramFiles()) + "Valtrix/Valtrix Norvane/" + TestExeName(m_dir));
+    EXPECT_EQ(Narrow(ShellRequests()[1].target), ProductProgram());
     EXPECT_EQ(BoxCount(), 0u);
 }
 
@@ -308,7 +318,7 @@ TEST_F(InstallRunTest, LogRecordsTheStepsInOrder)
                                "get disk size end", "Download...."}));
     bool exitCodeLogged = false;
     for (const std::string& message : LogMessages())
-        exitCodeLogged = exitCodeLogged || message.find("installer exit code:3") != std::string::npos;
+        exitCodeLogged = exitCodeLogged || message.find("installer exit code:0") != std::string::npos;
     EXPECT_TRUE(exitCodeLogged);
 }
 
@@ -357,6 +367,7 @@ TEST_F(InstallRunTest, InstallerThatCannotStartIsNoSuccessAndOffersTheFailureBox
     Click(L"btn_install");
     ASSERT_TRUE(PumpUntil([this] { return BoxCount() == 1 && m_window->CurrentState() == kWindow_Init; }));
     EXPECT_EQ(Boxes()[0].flags, 0x32u);
+    EXPECT_EQ(Boxes()[0].text.rfind(L"The installer could not be started." + LogLine() + L"\n\nClick Abort", 0), 0u);
     EXPECT_FALSE(Visible(L"btn_start"));
     EXPECT_TRUE(LogHasInOrder({"UpdateWindowSate:kWindow_Installing", "UpdateWindowSate:kWindow_Downloading",
                                "UpdateWindowSate:kWindow_Init"}));
@@ -366,6 +377,72 @@ TEST_F(InstallRunTest, InstallerThatCannotStartIsNoSuccessAndOffersTheFailureBox
     m_dir.WriteFile("opt/valtrix_down/setup-1/temp.progress", "80");
     Advance(3000);
     EXPECT_EQ(BarValue(), 0);
+}
+
+TEST_F(InstallRunTest, AnInstallerThatFailsEndsInTheErrorStateNeverInTheFinishScreen)
+{
+    sktest::FaultServer collector;
+    ASSERT_TRUE(collector.StartPlain());
+    ServeInstaller(FakeInstallerScript(m_fake, 3));
+    ConfigOptions options = Options();
+    options.analyticsHost = "http://127.0.0.1:" + std::to_string(collector.Port());
+    AnswerBoxes({plat::kID_Retry, plat::kID_Cancel});
+    OpenWindow(options);
+    InstallUntilInstallerRuns();
+    fs::remove(m_fake + "/args");
+    LetInstallerEnd();
+
+    // Retry downloads and runs the installer again; it fails again and Cancel closes the window.
+    ASSERT_TRUE(PumpUntil([this] { return BoxCount() == 1; }));
+    const std::wstring text = L"The installation failed (error code 3)." + LogLine() +
+                              L"\n\nClick Retry to try again, or Cancel to close the setup.";
+    EXPECT_EQ(Boxes()[0].text, text);
+    EXPECT_EQ(Boxes()[0].flags, 0x15u);
+    ASSERT_TRUE(PumpUntil([this] { return fs::exists(m_fake + "/args"); })) << "no second run";
+    ASSERT_TRUE(PumpUntil([this] { return !plat::IsWindow(m_window->GetHWND()); }));
+    ASSERT_EQ(BoxCount(), 2u);
+    EXPECT_EQ(Boxes()[1].text, text);
+
+    EXPECT_TRUE(ShellRequests().empty()) << "no landing page";
+    EXPECT_TRUE(LogHasInOrder({"installer failed, answer:4", "installer failed, answer:2"}));
+    size_t failures = 0;
+    for (const std::string& message : LogMessages()) {
+        EXPECT_EQ(message.find("InstallExeFinish"), std::string::npos);
+        failures += message.rfind("ERR:", 0) == 0 && message.find("installer failed with exit code 3") != std::string::npos;
+    }
+    EXPECT_EQ(failures, 2u);
+    // Hits are sent on their own threads: wait until the two downloads' hits are in.
+    ASSERT_TRUE(PumpUntil([&] { return collector.RequestCount() >= 3; }));
+    for (const sktest::RecordedRequest& request : collector.Requests())
+        EXPECT_EQ(request.RequestLine().find("Installed_Succeed"), std::string::npos);
+    collector.Stop();
+}
+
+TEST_F(InstallRunTest, StartNowSaysSoWhenTheProductIsMissingOrDoesNotStart)
+{
+    OpenWindow(Options());
+    InstallUntilInstallerRuns();
+    LetInstallerEnd();
+    ASSERT_TRUE(PumpUntil([this] { return m_window->CurrentState() == kWindow_Finish && Visible(L"btn_start"); }));
+    const std::wstring text = L"Valtrix Norvane could not be started." + LogLine();
+
+    Click(L"btn_start");
+    ASSERT_EQ(BoxCount(), 1u);
+    EXPECT_EQ(Boxes()[0].text, text);
+    EXPECT_EQ(Boxes()[0].flags, 0x10u);
+    EXPECT_TRUE(plat::IsWindow(m_window->GetHWND()));
+    EXPECT_TRUE(LogHasInOrder({"StartProduct:" + ProductProgram(), "ERR:product program " + ProductProgram() +
+                                                                      " does not exist"}));
+
+    m_dir.WriteFile(ProductProgram().substr(m_dir.Path().size() + 1), "#!/bin/sh\n");
+    plat::test::SetShellResponder([](const plat::ShellRequest& request) {
+        return request.kind == plat::ShellRequest::kOpen;
+    });
+    Click(L"btn_start");
+    ASSERT_EQ(BoxCount(), 2u);
+    EXPECT_EQ(Boxes()[1].text, text);
+    EXPECT_TRUE(plat::IsWindow(m_window->GetHWND()));
+    EXPECT_TRUE(LogHasInOrder({"ERR:product program " + ProductProgram() + " could not be started"}));
 }
 
 TEST_F(InstallRunTest, DigestMismatchDeletesTheDownloadAndOffersTheFailureBox)
@@ -379,8 +456,9 @@ TEST_F(InstallRunTest, DigestMismatchDeletesTheDownloadAndOffersTheFailureBox)
     EXPECT_EQ(Boxes()[0].flags, 0x32u);
     // Its own cause, not the network's, with the same three choices.
     EXPECT_EQ(Boxes()[0].text, L"The downloaded file is not the expected installer (it may be damaged or altered). "
-                               L"It was deleted.\n\nClick Abort to cancel installation, Retry to try again, or "
-                               L"Ignore to download via browser.");
+                               L"It was deleted." + LogLine() +
+                                   L"\n\nClick Abort to cancel installation, Retry to try again, or Ignore to "
+                                   L"download via browser.");
     EXPECT_FALSE(fs::exists(m_fake + "/args"));
     EXPECT_FALSE(fs::exists(m_window->InstallerFile()));
     bool logged = false;
@@ -441,8 +519,9 @@ TEST_F(InstallRunTest, DownloadFailureAbortClosesWithoutAsking)
     Click(L"btn_install");
     ASSERT_TRUE(PumpUntil([this] { return !plat::IsWindow(m_window->GetHWND()); }));
     ASSERT_EQ(BoxCount(), 1u);
-    EXPECT_EQ(Boxes()[0].text, L"Network error. Please check your network settings.\n\nClick Abort to cancel "
-                               L"installation, Retry to try again, or Ignore to download via browser.");
+    EXPECT_EQ(Boxes()[0].text, L"Network error. Please check your network settings." + LogLine() +
+                                   L"\n\nClick Abort to cancel installation, Retry to try again, or Ignore to "
+                                   L"download via browser.");
     EXPECT_EQ(Boxes()[0].flags, 0x32u);
 }
 
@@ -475,9 +554,9 @@ TEST_F(InstallRunTest, LocalWriteFailuresShowTheirOwnMessageNotTheNetworkOne)
         std::wstring text;
         std::string logged;
     } cases[] = {
-        {kDownloadResult_DiskFull, L"There is not enough disk space to save the download." + tip,
+        {kDownloadResult_DiskFull, L"There is not enough disk space to save the download." + LogLine() + tip,
          "download failed: no space left on the volume of " + Narrow(work)},
-        {kDownloadResult_CannotWrite, L"Cannot write to " + work + L"." + tip,
+        {kDownloadResult_CannotWrite, L"Cannot write to " + work + L"." + LogLine() + tip,
          "download failed: cannot write to " + Narrow(work)},
     };
     for (const Case& c : cases) {
