@@ -191,7 +191,8 @@ bool IsSha256Digest(const std::wstring& text)
     if (end - begin != 64)
         return false;
     return std::all_of(text.begin() + static_cast<std::ptrdiff_t>(begin),
-                       text.begin() + static_cast<std::ptrdiff_t>(end), [](wchar_t c) { return std::iswxdigit(c); });
+                       text.begin() + static_cast<std::ptrdiff_t>(end),
+                       [](wchar_t c) { return std::iswxdigit(c); });
 }
 
 bool MayDownload(const std::wstring& url, const std::wstring& digest)

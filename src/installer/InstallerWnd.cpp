@@ -289,11 +289,11 @@ std::wstring CInstallerWnd::GetString(const wchar_t* key) const
     static const std::map<std::wstring, std::wstring> kLaterTexts = {
         {L"STR_DISK_FULL", L"There is not enough disk space to save the download."},
         {L"STR_CANNOT_WRITE", L"Cannot write to FOLDER."},
-        {L"STR_DIGEST_MISMATCH",
-         L"The downloaded file is not the expected installer (it may be damaged or altered). It was deleted."},
-        {L"STR_UNVERIFIED_DOWNLOAD",
-         L"The download address is not secure and no checksum was given to verify the installer, so it was not "
-         L"downloaded. Please get a new setup program from the vendor."},
+        {L"STR_DIGEST_MISMATCH", L"The downloaded file is not the expected installer (it may be damaged or "
+                                 L"altered). It was deleted."},
+        {L"STR_UNVERIFIED_DOWNLOAD", L"The download address is not secure and no checksum was given to "
+                                     L"verify the installer, so it was not "
+                                     L"downloaded. Please get a new setup program from the vendor."},
         {L"STR_SEE_LOG", L"Details are in the log file: LOGFILE"},
         {L"STR_INSTALLER_NOT_STARTED", L"The installer could not be started."},
         {L"STR_INSTALL_FAILED", L"The installation failed (error code CODE)."},

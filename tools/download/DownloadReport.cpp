@@ -96,8 +96,8 @@ std::string LiveProgressLine(const DownloadSnapshot& at)
 
 std::string PlainProgressLine(const DownloadSnapshot& at)
 {
-    std::string line = "progress: " + std::to_string(Percent(at)) + " % " + std::to_string(at.bytes) + " of " +
-                       std::to_string(at.total) + " bytes, " +
+    std::string line = "progress: " + std::to_string(Percent(at)) + " % " + std::to_string(at.bytes) +
+                       " of " + std::to_string(at.total) + " bytes, " +
                        FormatBytes(static_cast<int64_t>(AverageSpeed(at))) + "/s";
     uint64_t seconds = 0;
     if (SecondsLeft(at, seconds))

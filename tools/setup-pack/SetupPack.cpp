@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cwctype>
 #include <cstdio>
+#include <cwctype>
 #include <filesystem>
 #include <map>
 #include <system_error>
@@ -115,7 +115,8 @@ bool ParseArgs(const std::vector<std::string>& args, Options& options, Failure& 
                               int(options.values.count(kDigestHexOption)) + int(options.noDigest);
     if (digestSources == 0)
         return fail(std::string("missing the installer's digest: give ") + kDigestOption + " FILE or " +
-                    kDigestHexOption + " DIGEST (or " + kNoDigestOption + " for https downloads; see --help)");
+                    kDigestHexOption + " DIGEST (or " + kNoDigestOption +
+                    " for https downloads; see --help)");
     if (digestSources > 1)
         return fail(std::string("give only one of ") + kDigestOption + ", " + kDigestHexOption + " and " +
                     kNoDigestOption);
@@ -175,8 +176,8 @@ bool ConvertProfile(const std::string& path, std::string& bytes, Failure& fail)
 struct PackRules
 {
     bool convertProfiles = false;
-    std::wstring unpackFolder;  // empty: names are not checked against a target folder
-    std::string downloadDigest; // lower-case hex; empty: UrlInfo.ini files stay as written
+    std::wstring unpackFolder;    // empty: names are not checked against a target folder
+    std::string downloadDigest;   // lower-case hex; empty: UrlInfo.ini files stay as written
     bool refusePlainHttp = false; // no digest is recorded, so no download URL may be plain http
 };
 
@@ -187,7 +188,8 @@ std::wstring ProfileText(const std::string& bytes)
         return plat::Utf8ToWide(bytes.compare(0, 3, "\xef\xbb\xbf") == 0 ? bytes.substr(3) : bytes);
     std::wstring text;
     for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
-        const auto unit = static_cast<wchar_t>(static_cast<uint8_t>(bytes[i]) | static_cast<uint8_t>(bytes[i + 1]) << 8);
+        const auto unit =
+            static_cast<wchar_t>(static_cast<uint8_t>(bytes[i]) | static_cast<uint8_t>(bytes[i + 1]) << 8);
         text.push_back(unit);
     }
     return text;
@@ -233,7 +235,8 @@ bool ParseHexDigest(const std::string& text, std::string& hex, Failure& fail)
     if (text.size() != 64 || text.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
         return fail("'" + text + "' is not a SHA-256 digest (64 hexadecimal digits)");
     hex = text;
-    std::transform(hex.begin(), hex.end(), hex.begin(), [](char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(hex.begin(), hex.end(), hex.begin(),
+                   [](char c) { return static_cast<char>(std::tolower(c)); });
     return true;
 }
 
@@ -466,7 +469,8 @@ bool Pack(const Options& options, Failure& fail)
     const std::wstring stem = GetFileStem(plat::Utf8ToWide(v.at("--output")));
     const std::wstring unpackFolder = GetProgramFilesFolder() + L"valtrix_down/" + stem + L"/language/";
     PackRules configRules{true, unpackFolder, {}, options.noDigest};
-    if (v.count(kDigestHexOption) && !ParseHexDigest(v.at(kDigestHexOption), configRules.downloadDigest, fail))
+    if (v.count(kDigestHexOption) &&
+        !ParseHexDigest(v.at(kDigestHexOption), configRules.downloadDigest, fail))
         return false;
     if (v.count(kDigestOption)) {
         std::string installer;

@@ -46,8 +46,12 @@ TEST(DownloadReportTest, EveryResultHasItsOwnExitCodeAndVerdict)
 TEST(DownloadReportTest, SizesAndDurationsReadAsPeopleWriteThem)
 {
     const std::pair<int64_t, const char*> sizes[] = {
-        {0, "0 B"},           {1023, "1023 B"},          {1024, "1.0 KiB"},
-        {1536, "1.5 KiB"},    {(1 << 20) - 1, "1024.0 KiB"}, {40 << 20, "40.0 MiB"},
+        {0, "0 B"},
+        {1023, "1023 B"},
+        {1024, "1.0 KiB"},
+        {1536, "1.5 KiB"},
+        {(1 << 20) - 1, "1024.0 KiB"},
+        {40 << 20, "40.0 MiB"},
         {int64_t(3) << 30, "3.00 GiB"},
     };
     for (const auto& [bytes, text] : sizes)

@@ -4,8 +4,8 @@
 #include <sys/wait.h>
 
 #include <algorithm>
-#include <cctype>
 #include <array>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -119,8 +119,8 @@ protected:
         const std::string folder = "unpacked-" + std::to_string(++m_unpacked);
         if (!ExtractArchiveToFolder(config.data(), config.size(), m_dir.WChild(folder)))
             return L"(no archive)";
-        return plat::GetProfileString(m_dir.WChild(folder + "/" + language + "/UrlInfo.ini"), L"URL", key, L"",
-                                      256);
+        return plat::GetProfileString(m_dir.WChild(folder + "/" + language + "/UrlInfo.ini"), L"URL", key,
+                                      L"", 256);
     }
 
     static constexpr const char* kDigest = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
@@ -227,7 +227,10 @@ TEST_F(SetupPackTest, DownloadDigestIsWrittenIntoEveryUrlInfoReplacingOldValues)
     // With --no-digest (an https download) the file is packed as written.
     m_dir.WriteFile("config/English/UrlInfo.ini",
                     "[URL]\r\nSTR_DOWN_SHA256 = 00\r\nSTR_DOWN_URL=https://127.0.0.1/x.exe\r\n");
-    ASSERT_EQ(RunProgram(SETUP_PACK_PATH, Plus(ArgsWithoutDigest(m_dir.Child("out/Plain.exe")), {"--no-digest"})).exitCode, 0);
+    ASSERT_EQ(
+        RunProgram(SETUP_PACK_PATH, Plus(ArgsWithoutDigest(m_dir.Child("out/Plain.exe")), {"--no-digest"}))
+            .exitCode,
+        0);
     module = plat::LoadResourceModule(m_dir.WChild("out/Plain.exe"));
     const std::string plain =
         ResourceBytes(module, plat::ResourceId(uint16_t{105}), plat::ResourceId(plat::kResourceType_RcData));
@@ -239,8 +242,8 @@ TEST_F(SetupPackTest, DownloadDigestIsWrittenIntoEveryUrlInfoReplacingOldValues)
 
 TEST_F(SetupPackTest, DownloadDigestOfAMissingFileFailsAndWritesNothing)
 {
-    const RunResult result =
-        RunProgram(SETUP_PACK_PATH, Plus(ArgsWithoutDigest(), {"--download-sha256", m_dir.Child("missing.exe")}));
+    const RunResult result = RunProgram(
+        SETUP_PACK_PATH, Plus(ArgsWithoutDigest(), {"--download-sha256", m_dir.Child("missing.exe")}));
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_NE(result.output.find("missing.exe"), std::string::npos);
     EXPECT_TRUE(OutputFolder().empty());
@@ -251,7 +254,8 @@ TEST_F(SetupPackTest, AHexDigestIsRecordedInLowerCase)
     std::string upper = kDigest;
     for (char& c : upper)
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    ASSERT_EQ(RunProgram(SETUP_PACK_PATH, Plus(ArgsWithoutDigest(), {"--download-sha256-hex", upper})).exitCode, 0);
+    ASSERT_EQ(
+        RunProgram(SETUP_PACK_PATH, Plus(ArgsWithoutDigest(), {"--download-sha256-hex", upper})).exitCode, 0);
     EXPECT_EQ(PackedUrlValue("out/Valtrix-Setup.exe", "English", L"STR_DOWN_SHA256_X64"),
               plat::Utf8ToWide(kDigest));
 }
@@ -259,15 +263,14 @@ TEST_F(SetupPackTest, AHexDigestIsRecordedInLowerCase)
 TEST_F(SetupPackTest, BrandingWithoutADigestIsRefusedUnlessNoDigestAndEveryDownloadIsHttps)
 {
     // UTF-16 files are read for their URLs as well.
-    const std::string utf16Http = std::string("\xff\xfe[\0U\0R\0L\0]\0\n\0", 14) +
-                                  [] {
-                                      std::string out;
-                                      for (char c : std::string("STR_DOWN_URL_X64 = HTTP://h/x.exe\n")) {
-                                          out.push_back(c);
-                                          out.push_back('\0');
-                                      }
-                                      return out;
-                                  }();
+    const std::string utf16Http = std::string("\xff\xfe[\0U\0R\0L\0]\0\n\0", 14) + [] {
+        std::string out;
+        for (char c : std::string("STR_DOWN_URL_X64 = HTTP://h/x.exe\n")) {
+            out.push_back(c);
+            out.push_back('\0');
+        }
+        return out;
+    }();
     struct Case
     {
         const char* name;
@@ -276,16 +279,36 @@ TEST_F(SetupPackTest, BrandingWithoutADigestIsRefusedUnlessNoDigestAndEveryDownl
         int exitCode;
         const char* message;
     } cases[] = {
-        {"no digest option", "[URL]\nSTR_DOWN_URL=https://h/x.exe\n", {}, 2, "missing the installer's digest"},
-        {"two digest options", "[URL]\nSTR_DOWN_URL=https://h/x.exe\n",
-         {"--no-digest", "--download-sha256-hex", kDigest}, 2, "only one of"},
-        {"hex that is no digest", "[URL]\nSTR_DOWN_URL=https://h/x.exe\n",
-         {"--download-sha256-hex", std::string(kDigest).substr(1)}, 1, "is not a SHA-256 digest"},
-        {"plain http", "[URL]\nSTR_DOWN_URL=http://h/x.exe\n", {"--no-digest"}, 1, "plain http (http://h/x.exe)"},
+        {"no digest option",
+         "[URL]\nSTR_DOWN_URL=https://h/x.exe\n",
+         {},
+         2,
+         "missing the installer's digest"},
+        {"two digest options",
+         "[URL]\nSTR_DOWN_URL=https://h/x.exe\n",
+         {"--no-digest", "--download-sha256-hex", kDigest},
+         2,
+         "only one of"},
+        {"hex that is no digest",
+         "[URL]\nSTR_DOWN_URL=https://h/x.exe\n",
+         {"--download-sha256-hex", std::string(kDigest).substr(1)},
+         1,
+         "is not a SHA-256 digest"},
+        {"plain http",
+         "[URL]\nSTR_DOWN_URL=http://h/x.exe\n",
+         {"--no-digest"},
+         1,
+         "plain http (http://h/x.exe)"},
         {"plain http, 64-bit key, UTF-16", utf16Http, {"--no-digest"}, 1, "plain http (HTTP://h/x.exe)"},
-        {"https", "[URL]\nSTR_DOWN_URL=https://h/x.exe\nSTR_DOWN_URL_X64=https://h/x.exe\n", {"--no-digest"}, 0,
+        {"https",
+         "[URL]\nSTR_DOWN_URL=https://h/x.exe\nSTR_DOWN_URL_X64=https://h/x.exe\n",
+         {"--no-digest"},
+         0,
          "wrote"},
-        {"plain http with a digest", "[URL]\nSTR_DOWN_URL=http://h/x.exe\n", {"--download-sha256-hex", kDigest}, 0,
+        {"plain http with a digest",
+         "[URL]\nSTR_DOWN_URL=http://h/x.exe\n",
+         {"--download-sha256-hex", kDigest},
+         0,
          "wrote"},
     };
     for (const Case& c : cases) {

@@ -47,9 +47,10 @@ const ShippedLanguage kLanguages[] = {
 };
 
 // Texts of the setup window that came after the built-in table; every language has its own.
-const wchar_t* const kLaterKeys[] = {L"STR_DISK_FULL",       L"STR_CANNOT_WRITE",          L"STR_DIGEST_MISMATCH",
-                                     L"STR_UNVERIFIED_DOWNLOAD", L"STR_SEE_LOG",           L"STR_INSTALLER_NOT_STARTED",
-                                     L"STR_INSTALL_FAILED",  L"STR_RETRY_CLOSE_TIP",       L"STR_START_FAILED"};
+const wchar_t* const kLaterKeys[] = {
+    L"STR_DISK_FULL",           L"STR_CANNOT_WRITE",    L"STR_DIGEST_MISMATCH",
+    L"STR_UNVERIFIED_DOWNLOAD", L"STR_SEE_LOG",         L"STR_INSTALLER_NOT_STARTED",
+    L"STR_INSTALL_FAILED",      L"STR_RETRY_CLOSE_TIP", L"STR_START_FAILED"};
 
 // The placeholder word each text must carry exactly once.
 const std::pair<const wchar_t*, const wchar_t*> kPlaceholders[] = {
@@ -94,8 +95,7 @@ TEST(ShippedConfiguration, EveryLanguageReadsBackThroughTheBrandedProgram)
     ASSERT_EQ(RunShell(std::string(SETUP_PACK_PATH) + " --stub " + SETUP_PACK_STUB_PATH + " --skin " +
                        dir.Child("skin") + " --config " + SHIPPED_CONFIG_DIR + " --domain xx_yy --icon " +
                        SHIPPED_CONFIG_DIR + "/English/pr_1.png --version 1.0.0.1 --download-sha256-hex " +
-                       std::string(64, 'a') + " --output " + program +
-                       " >/dev/null"),
+                       std::string(64, 'a') + " --output " + program + " >/dev/null"),
               0);
 
     ScopedEnv language("LANGUAGE");

@@ -98,9 +98,10 @@ bool ReplaceUrlInfo(const std::string& from, const std::string& to, const std::s
     std::vector<plat::Resource> resources;
     for (const plat::ResourceInfo& info : plat::ListResources(module)) {
         plat::ResourceHandle found = plat::FindResource(module, info.name, info.type);
-        resources.push_back({info.type, info.name,
-                             std::string(static_cast<const char*>(plat::LockResource(plat::LoadResource(module, found))),
-                                         plat::SizeofResource(module, found))});
+        resources.push_back(
+            {info.type, info.name,
+             std::string(static_cast<const char*>(plat::LockResource(plat::LoadResource(module, found))),
+                         plat::SizeofResource(module, found))});
     }
     for (plat::Resource& resource : resources) {
         if (!(resource.type == plat::ResourceId(plat::kResourceType_RcData) &&
@@ -160,7 +161,8 @@ bool PackSetupProgram(const sktest::TempDir& dir, const ConfigOptions& options, 
         std::string("'") + SK_SETUP_PACK_PATH + "' --stub '" + SK_SETUP_PATH + "' --skin '" + SK_SKIN_DIR +
         "' --config '" + config.string() + "' --domain '" + options.domain + "' --icon '" + SK_SKIN_DIR +
         "/img/logo.png' --version 1.2.3.4 " +
-        (options.downloadDigest.empty() ? std::string("--no-digest") : "--download-sha256-hex " + options.downloadDigest) +
+        (options.downloadDigest.empty() ? std::string("--no-digest")
+                                        : "--download-sha256-hex " + options.downloadDigest) +
         " --output '" + output + "' > '" + output + ".pack.log' 2>&1";
     if (std::system(command.c_str()) != 0) {
         message = ReadText(output + ".pack.log");
@@ -200,7 +202,8 @@ std::string FakeInstallerScript(const std::string& folder, int exitCode)
            "while [ ! -e " +
            quoted + "/go ] && [ -d " + quoted +
            " ]; do sleep 0.02; done\n"
-           "exit " + std::to_string(exitCode) + "\n";
+           "exit " +
+           std::to_string(exitCode) + "\n";
 }
 
 std::string RecordMessage(const std::string& record)

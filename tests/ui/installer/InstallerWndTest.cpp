@@ -367,7 +367,9 @@ TEST_F(InstallRunTest, InstallerThatCannotStartIsNoSuccessAndOffersTheFailureBox
     Click(L"btn_install");
     ASSERT_TRUE(PumpUntil([this] { return BoxCount() == 1 && m_window->CurrentState() == kWindow_Init; }));
     EXPECT_EQ(Boxes()[0].flags, 0x32u);
-    EXPECT_EQ(Boxes()[0].text.rfind(L"The installer could not be started." + LogLine() + L"\n\nClick Abort", 0), 0u);
+    EXPECT_EQ(
+        Boxes()[0].text.rfind(L"The installer could not be started." + LogLine() + L"\n\nClick Abort", 0),
+        0u);
     EXPECT_FALSE(Visible(L"btn_start"));
     EXPECT_TRUE(LogHasInOrder({"UpdateWindowSate:kWindow_Installing", "UpdateWindowSate:kWindow_Downloading",
                                "UpdateWindowSate:kWindow_Init"}));
@@ -408,7 +410,8 @@ TEST_F(InstallRunTest, AnInstallerThatFailsEndsInTheErrorStateNeverInTheFinishSc
     size_t failures = 0;
     for (const std::string& message : LogMessages()) {
         EXPECT_EQ(message.find("InstallExeFinish"), std::string::npos);
-        failures += message.rfind("ERR:", 0) == 0 && message.find("installer failed with exit code 3") != std::string::npos;
+        failures += message.rfind("ERR:", 0) == 0 &&
+                    message.find("installer failed with exit code 3") != std::string::npos;
     }
     EXPECT_EQ(failures, 2u);
     // Hits are sent on their own threads: wait until the two downloads' hits are in.
@@ -423,7 +426,8 @@ TEST_F(InstallRunTest, StartNowSaysSoWhenTheProductIsMissingOrDoesNotStart)
     OpenWindow(Options());
     InstallUntilInstallerRuns();
     LetInstallerEnd();
-    ASSERT_TRUE(PumpUntil([this] { return m_window->CurrentState() == kWindow_Finish && Visible(L"btn_start"); }));
+    ASSERT_TRUE(
+        PumpUntil([this] { return m_window->CurrentState() == kWindow_Finish && Visible(L"btn_start"); }));
     const std::wstring text = L"Valtrix Norvane could not be started." + LogLine();
 
     Click(L"btn_start");
@@ -431,13 +435,12 @@ TEST_F(InstallRunTest, StartNowSaysSoWhenTheProductIsMissingOrDoesNotStart)
     EXPECT_EQ(Boxes()[0].text, text);
     EXPECT_EQ(Boxes()[0].flags, 0x10u);
     EXPECT_TRUE(plat::IsWindow(m_window->GetHWND()));
-    EXPECT_TRUE(LogHasInOrder({"StartProduct:" + ProductProgram(), "ERR:product program " + ProductProgram() +
-                                                                      " does not exist"}));
+    EXPECT_TRUE(LogHasInOrder(
+        {"StartProduct:" + ProductProgram(), "ERR:product program " + ProductProgram() + " does not exist"}));
 
     m_dir.WriteFile(ProductProgram().substr(m_dir.Path().size() + 1), "#!/bin/sh\n");
-    plat::test::SetShellResponder([](const plat::ShellRequest& request) {
-        return request.kind == plat::ShellRequest::kOpen;
-    });
+    plat::test::SetShellResponder(
+        [](const plat::ShellRequest& request) { return request.kind == plat::ShellRequest::kOpen; });
     Click(L"btn_start");
     ASSERT_EQ(BoxCount(), 2u);
     EXPECT_EQ(Boxes()[1].text, text);
@@ -455,10 +458,12 @@ TEST_F(InstallRunTest, DigestMismatchDeletesTheDownloadAndOffersTheFailureBox)
     ASSERT_EQ(BoxCount(), 1u);
     EXPECT_EQ(Boxes()[0].flags, 0x32u);
     // Its own cause, not the network's, with the same three choices.
-    EXPECT_EQ(Boxes()[0].text, L"The downloaded file is not the expected installer (it may be damaged or altered). "
-                               L"It was deleted." + LogLine() +
-                                   L"\n\nClick Abort to cancel installation, Retry to try again, or Ignore to "
-                                   L"download via browser.");
+    EXPECT_EQ(Boxes()[0].text,
+              L"The downloaded file is not the expected installer (it may be damaged or altered). "
+              L"It was deleted." +
+                  LogLine() +
+                  L"\n\nClick Abort to cancel installation, Retry to try again, or Ignore to "
+                  L"download via browser.");
     EXPECT_FALSE(fs::exists(m_fake + "/args"));
     EXPECT_FALSE(fs::exists(m_window->InstallerFile()));
     bool logged = false;
@@ -476,14 +481,16 @@ TEST_F(InstallRunTest, APlainHttpDownloadWithoutADigestIsRefusedBeforeItStarts)
     ASSERT_EQ(m_window->Languages().GetUrlValue(L"STR_DOWN_SHA256"), L"");
     Click(L"btn_install");
     ASSERT_EQ(BoxCount(), 1u);
-    EXPECT_EQ(Boxes()[0].text, L"The download address is not secure and no checksum was given to verify the "
-                               L"installer, so it was not downloaded. Please get a new setup program from the "
-                               L"vendor.");
+    EXPECT_EQ(Boxes()[0].text,
+              L"The download address is not secure and no checksum was given to verify the "
+              L"installer, so it was not downloaded. Please get a new setup program from the "
+              L"vendor.");
     EXPECT_EQ(Boxes()[0].flags, 0x10u);
     EXPECT_EQ(m_window->CurrentState(), kWindow_Init);
     // Nothing was asked of the server, no usage hit was started and no file was written.
-    EXPECT_TRUE(LogHasInOrder({"OnClickInstall", "ERR:download refused: " + DownloadUrl() +
-                                                     " is plain http and the configuration gives no SHA-256 to check it"}));
+    EXPECT_TRUE(LogHasInOrder(
+        {"OnClickInstall", "ERR:download refused: " + DownloadUrl() +
+                               " is plain http and the configuration gives no SHA-256 to check it"}));
     for (const std::string& message : LogMessages()) {
         EXPECT_EQ(message.find("get file size begin"), std::string::npos);
         EXPECT_EQ(message.find("send ga begin"), std::string::npos);
@@ -519,9 +526,10 @@ TEST_F(InstallRunTest, DownloadFailureAbortClosesWithoutAsking)
     Click(L"btn_install");
     ASSERT_TRUE(PumpUntil([this] { return !plat::IsWindow(m_window->GetHWND()); }));
     ASSERT_EQ(BoxCount(), 1u);
-    EXPECT_EQ(Boxes()[0].text, L"Network error. Please check your network settings." + LogLine() +
-                                   L"\n\nClick Abort to cancel installation, Retry to try again, or Ignore to "
-                                   L"download via browser.");
+    EXPECT_EQ(Boxes()[0].text,
+              L"Network error. Please check your network settings." + LogLine() +
+                  L"\n\nClick Abort to cancel installation, Retry to try again, or Ignore to "
+                  L"download via browser.");
     EXPECT_EQ(Boxes()[0].flags, 0x32u);
 }
 
@@ -750,7 +758,8 @@ TEST_F(InstallRunTest, ACollectorThatNeverAnswersDoesNotHoldTheFinishScreen)
     OpenWindow(options);
     InstallUntilInstallerRuns();
     LetInstallerEnd();
-    EXPECT_TRUE(PumpUntil([this] { return m_window->CurrentState() == kWindow_Finish && Visible(L"btn_start"); }));
+    EXPECT_TRUE(
+        PumpUntil([this] { return m_window->CurrentState() == kWindow_Finish && Visible(L"btn_start"); }));
     // The hit was sent all the same, beside the finish screen.
     EXPECT_TRUE(collector.WaitForRequests(3));
     bool sent = false;
