@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cwchar>
+#include <cwctype>
 
+#include "net/DownloadParam.h"
 #include "platform/Dialog.h"
 #include "platform/System.h"
 #include "platform/Types.h"
@@ -115,6 +117,87 @@ std::wstring FormatStorageMessage(const std::wstring& storageText, int installer
 std::wstring FormatDownloadFailedMessage(const std::wstring& networkError, const std::wstring& operateTip)
 {
     return networkError + L"\n\n" + operateTip;
+}
+
+bool DownloadFailureOf(int result, DownloadFailure& failure)
+{
+    switch (result) {
+    case kDownloadResult_NoFileSize:
+    case kDownloadResult_ContentFailed:
+        failure = kFailure_Network;
+        return true;
+    case kDownloadResult_DiskFull:
+        failure = kFailure_DiskFull;
+        return true;
+    case kDownloadResult_CannotWrite:
+        failure = kFailure_CannotWrite;
+        return true;
+    default:
+        return false;
+    }
+}
+
+const wchar_t* FailureTextKey(DownloadFailure failure)
+{
+    switch (failure) {
+    case kFailure_DiskFull:
+        return L"STR_DISK_FULL";
+    case kFailure_CannotWrite:
+        return L"STR_CANNOT_WRITE";
+    case kFailure_DigestMismatch:
+        return L"STR_DIGEST_MISMATCH";
+    case kFailure_InstallerNotStarted:
+        return L"STR_INSTALLER_NOT_STARTED";
+    default:
+        return L"STR_NETWORK_ERROR";
+    }
+}
+
+std::wstring FillWord(const std::wstring& text, const std::wstring& word, const std::wstring& value)
+{
+    if (word.empty())
+        return text;
+    std::wstring out = text;
+    for (size_t at = out.find(word); at != std::wstring::npos; at = out.find(word, at + value.size()))
+        out.replace(at, word.size(), value);
+    return out;
+}
+
+std::wstring FormatFailureMessage(const std::wstring& cause, const std::wstring& logLine,
+                                  const std::wstring& buttonsTip)
+{
+    return cause + L"\n" + logLine + L"\n\n" + buttonsTip;
+}
+
+bool IsPlainHttpUrl(const std::wstring& url)
+{
+    static const std::wstring kScheme = L"http://";
+    const size_t begin = url.find_first_not_of(L" \t");
+    if (begin == std::wstring::npos || url.size() - begin < kScheme.size())
+        return false;
+    for (size_t i = 0; i < kScheme.size(); ++i) {
+        if (static_cast<wchar_t>(std::towlower(url[begin + i])) != kScheme[i])
+            return false;
+    }
+    return true;
+}
+
+bool IsSha256Digest(const std::wstring& text)
+{
+    const size_t begin = text.find_first_not_of(L" \t\r\n");
+    if (begin == std::wstring::npos)
+        return false;
+    const size_t end = text.find_last_not_of(L" \t\r\n") + 1;
+    if (end - begin != 64)
+        return false;
+    return std::all_of(text.begin() + static_cast<std::ptrdiff_t>(begin),
+                       text.begin() + static_cast<std::ptrdiff_t>(end),
+                       [](wchar_t c) { return std::iswxdigit(c); });
+}
+
+bool MayDownload(const std::wstring& url, const std::wstring& digest)
+{
+    return !IsPlainHttpUrl(url) || IsSha256Digest(digest);
 }
 
 uint32_t MessageBoxFlags(uint32_t flags, bool rightToLeft)

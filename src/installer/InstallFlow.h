@@ -61,6 +61,42 @@ std::wstring FormatStorageMessage(const std::wstring& storageText, int installer
 // The network failure box's text: the error, a blank line, the hint on the three buttons.
 std::wstring FormatDownloadFailedMessage(const std::wstring& networkError, const std::wstring& operateTip);
 
+// Why a download gave no installer that may be run; each cause has its own message.
+enum DownloadFailure : int
+{
+    kFailure_Network = 0,
+    kFailure_DiskFull = 1,
+    kFailure_CannotWrite = 2,
+    kFailure_DigestMismatch = 3,
+    kFailure_InstallerNotStarted = 4,
+};
+
+// The failure a download's end result stands for; false for success and for bad parameters,
+// which ask the user nothing.
+bool DownloadFailureOf(int result, DownloadFailure& failure);
+
+// The text key of a failure's message (the folder of STR_CANNOT_WRITE is filled in by the caller).
+const wchar_t* FailureTextKey(DownloadFailure failure);
+
+// The text with every whole occurrence of an upper-case placeholder word (FOLDER, LOGFILE, CODE)
+// replaced by the value.
+std::wstring FillWord(const std::wstring& text, const std::wstring& word, const std::wstring& value);
+
+// A failure box's text: the cause, the line naming the log file, a blank line, the hint on the
+// buttons.
+std::wstring FormatFailureMessage(const std::wstring& cause, const std::wstring& logLine,
+                                  const std::wstring& buttonsTip);
+
+// Whether the URL names plain http (the scheme's case does not count).
+bool IsPlainHttpUrl(const std::wstring& url);
+
+// Whether the text is a SHA-256 digest: 64 hexadecimal digits, blanks around them allowed.
+bool IsSha256Digest(const std::wstring& text);
+
+// Whether a download may start: over plain http anyone on the path can swap the file, so only a
+// digest to check it against makes it safe to run.
+bool MayDownload(const std::wstring& url, const std::wstring& digest);
+
 // Message box flags with the right-to-left reading, alignment and foreground bits added when asked.
 uint32_t MessageBoxFlags(uint32_t flags, bool rightToLeft);
 

@@ -1,5 +1,7 @@
 #include "installer/InstallerWnd.h"
 
+#include <map>
+
 #include "config/SystemServices.h"
 #include "installer/InstallFlow.h"
 #include "installer/InstallerWndState.h"
@@ -283,7 +285,28 @@ void CInstallerWnd::OnBannerTimer()
 
 std::wstring CInstallerWnd::GetString(const wchar_t* key) const
 {
-    return m_languages.GetString(key);
+    // A configuration packed before a text existed still gets its English wording.
+    static const std::map<std::wstring, std::wstring> kLaterTexts = {
+        {L"STR_DISK_FULL", L"There is not enough disk space to save the download."},
+        {L"STR_CANNOT_WRITE", L"Cannot write to FOLDER."},
+        {L"STR_DIGEST_MISMATCH", L"The downloaded file is not the expected installer (it may be damaged or "
+                                 L"altered). It was deleted."},
+        {L"STR_UNVERIFIED_DOWNLOAD", L"The download address is not secure and no checksum was given to "
+                                     L"verify the installer, so it was not "
+                                     L"downloaded. Please get a new setup program from the vendor."},
+        {L"STR_SEE_LOG", L"Details are in the log file: LOGFILE"},
+        {L"STR_INSTALLER_NOT_STARTED", L"The installer could not be started."},
+        {L"STR_INSTALL_FAILED", L"The installation failed (error code CODE)."},
+        {L"STR_RETRY_CLOSE_TIP", L"Click Retry to try again, or Cancel to close the setup."},
+        {L"STR_START_FAILED", L"PRODUCT could not be started."},
+    };
+    std::wstring text = m_languages.GetString(key);
+    if (text.empty()) {
+        const auto later = kLaterTexts.find(key);
+        if (later != kLaterTexts.end())
+            text = FillWord(later->second, L"PRODUCT", m_languages.GetProductName());
+    }
+    return text;
 }
 
 CControlUI* CInstallerWnd::FindControl(const wchar_t* name) const

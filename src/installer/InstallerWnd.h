@@ -7,6 +7,7 @@
 #include "config/InstallEnvironment.h"
 #include "config/LanguageManager.h"
 #include "config/TaskbarProgress.h"
+#include "installer/InstallFlow.h"
 #include "ui/core/SkinWindowBase.h"
 
 namespace SkinUI {
@@ -68,14 +69,15 @@ public:
     bool StartDownload(const std::wstring& url, const std::wstring& destination);
     static void OnDownloadEvent(int event, int a, int b, void* context);
     void DownloadSuccess();
-    void DownloadFailed();
+    void DownloadFailed(DownloadFailure failure = kFailure_Network);
 
     // ---- Silent installer run --------------------------------------------------------------------
     void StartInstallExe();
     void WriteDomainFile();
-    // Runs the installer and waits for it; false (logged) when it could not be started.
+    // Runs the installer and waits for it; false (logged) when it could not be started. The
+    // installer's exit code goes to exitCode when one is given.
     static bool RunInstallerAndWait(const std::wstring& installerFile, const std::wstring& installPath,
-                                    const std::wstring& progressFile);
+                                    const std::wstring& progressFile, uint32_t* exitCode = nullptr);
     void StartProgressPolling();
     void ReadInstallProgress();
     void InstallExeFinish();
@@ -110,6 +112,8 @@ public:
     TaskbarProgress* Taskbar() const { return m_taskbar.get(); }
     int DownloadShare() const { return m_downloadShare; }
     std::wstring InstallerFile() const;
+    // The log file the failure messages name.
+    std::wstring LogFile() const;
 
 private:
     // Private messages from the worker threads.
@@ -118,8 +122,9 @@ private:
         kMsg_Progress = plat::kWM_App + 0x101,        // posted; the latest value waits in m_pendingProgress
         kMsg_EnterState = plat::kWM_App + 0x102,      // sent; wParam the state
         kMsg_NotEnoughSpace = plat::kWM_App + 0x103,  // sent; wParam the installer's size in MB
-        kMsg_DownloadFailed = plat::kWM_App + 0x104,  // sent
-        kMsg_InstallerFailed = plat::kWM_App + 0x105, // sent
+        kMsg_DownloadFailed = plat::kWM_App + 0x104,  // sent; wParam the DownloadFailure
+        kMsg_InstallerFailed = plat::kWM_App + 0x105, // sent: the installer could not be started
+        kMsg_InstallerExitFailed = plat::kWM_App + 0x106, // sent; wParam the installer's exit code
     };
 
     bool HandleWorkerMessage(plat::Uint message, plat::WParam wParam, plat::LResult& result);
@@ -128,7 +133,13 @@ private:
     // From a worker: the state change done by the UI thread, waited for.
     bool SendEnterState(WindowState state);
     void ShowNotEnoughSpace(int installerMB);
-    void AskAfterDownloadFailed();
+    void AskAfterDownloadFailed(DownloadFailure failure);
+    std::wstring FailureMessage(DownloadFailure failure) const;
+    void AskAfterInstallerFailed(uint32_t exitCode);
+    void ShowStartFailed();
+    std::wstring LogFileLine() const;
+    bool RefuseUnverifiedDownload();
+    std::wstring ExpectedDigest() const;
     void ReturnToDownloading();
     void FinishInstallerRun();
     std::wstring ProductFolder() const;

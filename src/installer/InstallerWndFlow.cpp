@@ -28,6 +28,8 @@ void CInstallerWnd::OnClickInstall()
         ShowPathTip(GetString(L"STR_PATH_INVALID"));
         return;
     }
+    if (RefuseUnverifiedDownload())
+        return;
     LOG_INFO("sel path end");
     std::thread([this] { RunStorageCheck(); }).detach();
 
@@ -102,22 +104,39 @@ void CInstallerWnd::OnDownloadEvent(int event, int a, int b, void* context)
         window->PostProgress(DownloadPercent(shown, b, window->m_downloadShare));
         break;
     }
-    case kDownload_Finish:
+    case kDownload_Finish: {
+        DownloadFailure failure = kFailure_Network;
         if (a == kDownloadResult_Ok)
             window->DownloadSuccess();
-        else if (a == kDownloadResult_NoFileSize || a == kDownloadResult_ContentFailed)
-            window->DownloadFailed();
+        else if (DownloadFailureOf(a, failure))
+            window->DownloadFailed(failure);
         break;
+    }
     default:
         break;
     }
 }
 
+std::wstring CInstallerWnd::ExpectedDigest() const
+{
+    return m_languages.GetUrlValue(IsOs64Bit() ? L"STR_DOWN_SHA256_X64" : L"STR_DOWN_SHA256");
+}
+
+bool CInstallerWnd::RefuseUnverifiedDownload()
+{
+    if (MayDownload(m_downloadUrl, ExpectedDigest()))
+        return false;
+    LOG_INFO("ERR:download refused: %s is plain http and the configuration gives no SHA-256 to check it",
+             WideToNarrow(m_downloadUrl).c_str());
+    ShowBox(GetString(L"STR_UNVERIFIED_DOWNLOAD"), plat::kMB_Ok | plat::kMB_IconStop);
+    return true;
+}
+
 bool CInstallerWnd::DownloadMatchesDigest()
 {
-    const wchar_t* key = IsOs64Bit() ? L"STR_DOWN_SHA256_X64" : L"STR_DOWN_SHA256";
-    const std::wstring expected = m_languages.GetUrlValue(key);
-    if (expected.empty())
+    const std::wstring expected = ExpectedDigest();
+    // Only an https download may come without a digest: the refusal before the download saw to that.
+    if (expected.empty() && !IsPlainHttpUrl(m_downloadUrl))
         return true;
     const std::wstring actual = FileSha256(InstallerFile());
     if (SameDigest(expected, actual))
@@ -133,7 +152,7 @@ void CInstallerWnd::DownloadSuccess()
     LOG_INFO("[Thread][%u] download succeeded: %s", plat::GetCurrentThreadId(),
              WideToNarrow(InstallerFile()).c_str());
     if (!DownloadMatchesDigest()) {
-        DownloadFailed();
+        DownloadFailed(kFailure_DigestMismatch);
         return;
     }
     StartAnalyticsEventThread(CAnalyticsClient::kEvent_DownloaderInstalled);
@@ -141,23 +160,53 @@ void CInstallerWnd::DownloadSuccess()
     PostProgress(m_downloadShare);
 }
 
-void CInstallerWnd::DownloadFailed()
+void CInstallerWnd::DownloadFailed(DownloadFailure failure)
 {
-    LOG_INFO("ERR:[Thread][%u] download failed: %s", plat::GetCurrentThreadId(),
-             WideToNarrow(m_downloadUrl).c_str());
+    switch (failure) {
+    case kFailure_DiskFull:
+        LOG_INFO("ERR:[Thread][%u] download failed: no space left on the volume of %s",
+                 plat::GetCurrentThreadId(), WideToNarrow(WorkFolder()).c_str());
+        break;
+    case kFailure_CannotWrite:
+        LOG_INFO("ERR:[Thread][%u] download failed: cannot write to %s", plat::GetCurrentThreadId(),
+                 WideToNarrow(WorkFolder()).c_str());
+        break;
+    case kFailure_DigestMismatch:
+        LOG_INFO("ERR:[Thread][%u] download failed: the file was not the installer expected: %s",
+                 plat::GetCurrentThreadId(), WideToNarrow(m_downloadUrl).c_str());
+        break;
+    default:
+        LOG_INFO("ERR:[Thread][%u] download failed: %s", plat::GetCurrentThreadId(),
+                 WideToNarrow(m_downloadUrl).c_str());
+        break;
+    }
     if (m_taskbar)
         m_taskbar->SetState(TaskbarProgress::kState_Error);
     if (OnUiThread())
-        AskAfterDownloadFailed();
+        AskAfterDownloadFailed(failure);
     else
-        plat::SendMessage(GetHWND(), kMsg_DownloadFailed, 0, 0);
+        plat::SendMessage(GetHWND(), kMsg_DownloadFailed, static_cast<plat::WParam>(failure), 0);
 }
 
-void CInstallerWnd::AskAfterDownloadFailed()
+std::wstring CInstallerWnd::FailureMessage(DownloadFailure failure) const
 {
-    const int answer =
-        ShowBox(FormatDownloadFailedMessage(GetString(L"STR_NETWORK_ERROR"), GetString(L"STR_OPERATE_TIP")),
-                plat::kMB_AbortRetryIgnore | plat::kMB_IconWarning);
+    const std::wstring cause = FillWord(GetString(FailureTextKey(failure)), L"FOLDER", WorkFolder());
+    return FormatFailureMessage(cause, LogFileLine(), GetString(L"STR_OPERATE_TIP"));
+}
+
+std::wstring CInstallerWnd::LogFile() const
+{
+    return WorkFolder() + L"Log" + plat::kPathSeparator + L"valtrix_down.log";
+}
+
+std::wstring CInstallerWnd::LogFileLine() const
+{
+    return FillWord(GetString(L"STR_SEE_LOG"), L"LOGFILE", LogFile());
+}
+
+void CInstallerWnd::AskAfterDownloadFailed(DownloadFailure failure)
+{
+    const int answer = ShowBox(FailureMessage(failure), plat::kMB_AbortRetryIgnore | plat::kMB_IconWarning);
     LOG_INFO("download failed, answer:%d", answer);
     switch (answer) {
     case plat::kID_Retry:
@@ -219,18 +268,42 @@ bool CInstallerWnd::HandleWorkerMessage(plat::Uint message, plat::WParam wParam,
         ShowNotEnoughSpace(static_cast<int>(wParam));
         return true;
     case kMsg_DownloadFailed:
-        AskAfterDownloadFailed();
+        AskAfterDownloadFailed(static_cast<DownloadFailure>(wParam));
         return true;
     case kMsg_InstallerFailed:
         plat::KillTimer(GetHWND(), kTimer_Progress);
         ReturnToDownloading();
         if (m_taskbar)
             m_taskbar->SetState(TaskbarProgress::kState_Error);
-        AskAfterDownloadFailed();
+        AskAfterDownloadFailed(kFailure_InstallerNotStarted);
+        return true;
+    case kMsg_InstallerExitFailed:
+        AskAfterInstallerFailed(static_cast<uint32_t>(wParam));
         return true;
     default:
         return false;
     }
+}
+
+void CInstallerWnd::AskAfterInstallerFailed(uint32_t exitCode)
+{
+    plat::KillTimer(GetHWND(), kTimer_Progress);
+    ReturnToDownloading();
+    if (m_taskbar)
+        m_taskbar->SetState(TaskbarProgress::kState_Error);
+    const std::wstring cause = FillWord(GetString(L"STR_INSTALL_FAILED"), L"CODE", std::to_wstring(exitCode));
+    const int answer = ShowBox(FormatFailureMessage(cause, LogFileLine(), GetString(L"STR_RETRY_CLOSE_TIP")),
+                               plat::kMB_RetryCancel | plat::kMB_IconStop);
+    LOG_INFO("installer failed, answer:%d", answer);
+    if (answer != plat::kID_Retry) {
+        PostMsg(plat::kWM_Close, kSelfClose, 0);
+        return;
+    }
+    // A new run starts from a new download: the installer may have consumed or damaged its file.
+    CleanupInstallFiles();
+    SetProgress(0);
+    installerstate::DownloadMark() = 0;
+    StartDownload(m_downloadUrl, InstallerFile());
 }
 
 void CInstallerWnd::ReturnToDownloading()

@@ -88,18 +88,27 @@ void CInstallerWnd::WriteDomainFile()
 
 void CInstallerWnd::RunInstaller()
 {
-    if (!RunInstallerAndWait(InstallerFile(), m_installPath, m_progressFile)) {
+    uint32_t exitCode = 0;
+    if (!RunInstallerAndWait(InstallerFile(), m_installPath, m_progressFile, &exitCode)) {
         plat::SendMessage(GetHWND(), kMsg_InstallerFailed, 0, 0);
         return;
     }
-    CAnalyticsClient::GetInstance()->SendInstalledSucceed();
+    if (exitCode != 0) {
+        // A failed installation is never reported as installed: no finish screen, hit or landing page.
+        LOG_INFO("ERR:[Thread][%u] installer failed with exit code %u", plat::GetCurrentThreadId(), exitCode);
+        plat::SendMessage(GetHWND(), kMsg_InstallerExitFailed, static_cast<plat::WParam>(exitCode), 0);
+        return;
+    }
+    // Sent beside the finish screen, never before it: a slow collector must not hold the user, and
+    // a hit still under way when the window closes is given up with the process.
+    StartAnalyticsEventThread(CAnalyticsClient::kEvent_InstalledSucceed);
     LOG_INFO("[Thread][%u] silent installation finished", plat::GetCurrentThreadId());
     if (SendEnterState(kWindow_Finish))
         FinishInstallerRun();
 }
 
 bool CInstallerWnd::RunInstallerAndWait(const std::wstring& installerFile, const std::wstring& installPath,
-                                        const std::wstring& progressFile)
+                                        const std::wstring& progressFile, uint32_t* exitCode)
 {
     const std::wstring commandLine = BuildInstallerCommandLine(installPath, progressFile);
     MakeExecutable(installerFile);
@@ -109,9 +118,11 @@ bool CInstallerWnd::RunInstallerAndWait(const std::wstring& installerFile, const
                  WideToNarrow(installerFile).c_str());
         return false;
     }
-    uint32_t exitCode = 0;
-    process.Wait(plat::kInfinite, &exitCode);
-    LOG_INFO("[Thread][%u] installer exit code:%u", plat::GetCurrentThreadId(), exitCode);
+    uint32_t code = 0;
+    process.Wait(plat::kInfinite, &code);
+    LOG_INFO("[Thread][%u] installer exit code:%u", plat::GetCurrentThreadId(), code);
+    if (exitCode)
+        *exitCode = code;
     return true;
 }
 
@@ -187,10 +198,27 @@ void CInstallerWnd::CleanupInstallFiles()
     plat::DeleteFile(m_progressFile);
 }
 
+void CInstallerWnd::ShowStartFailed()
+{
+    ShowBox(GetString(L"STR_START_FAILED") + L"\n" + LogFileLine(), plat::kMB_Ok | plat::kMB_IconStop);
+}
+
 void CInstallerWnd::StartProduct()
 {
     const bool elevated = m_languages.IsRunAsAdmin();
-    RunProgram(m_installPath + m_languages.GetExeRelativePath(), elevated);
+    const std::wstring program = m_installPath + m_languages.GetExeRelativePath();
+    LOG_INFO("StartProduct:%s", WideToNarrow(program).c_str());
+    if (!FileExists(program)) {
+        LOG_INFO("ERR:product program %s does not exist", WideToNarrow(program).c_str());
+        ShowStartFailed();
+        return;
+    }
+    const bool started = elevated ? plat::ShellExecuteProgram(program) : plat::RunAsDesktopUser(program);
+    if (!started) {
+        LOG_INFO("ERR:product program %s could not be started", WideToNarrow(program).c_str());
+        ShowStartFailed();
+        return;
+    }
     PostMsg(plat::kWM_Close, kSelfClose, 0);
 }
 

@@ -1,6 +1,8 @@
 #include "net/AnalyticsClient.h"
 
 #include <cstdio>
+#include <cwctype>
+#include <string_view>
 #include <thread>
 
 #include "platform/Http.h"
@@ -38,6 +40,34 @@ std::wstring FormatGuid(const plat::Guid& g)
                   g.data3, g.data4[0], g.data4[1], g.data4[2], g.data4[3], g.data4[4], g.data4[5], g.data4[6],
                   g.data4[7]);
     return plat::Utf8ToWide(text);
+}
+
+constexpr std::wstring_view kPlainScheme = L"http://";
+constexpr std::wstring_view kSecureScheme = L"https://";
+
+bool StartsWithNoCase(const std::wstring& text, std::wstring_view prefix)
+{
+    if (text.size() < prefix.size())
+        return false;
+    for (size_t i = 0; i < prefix.size(); ++i) {
+        if (static_cast<wchar_t>(std::towlower(text[i])) != prefix[i])
+            return false;
+    }
+    return true;
+}
+
+// The host without a scheme written before it or a slash after it.
+std::wstring BareHost(const std::wstring& host)
+{
+    std::wstring bare = host;
+    if (StartsWithNoCase(bare, kPlainScheme))
+        bare.erase(0, kPlainScheme.size());
+    else if (StartsWithNoCase(bare, kSecureScheme))
+        bare.erase(0, kSecureScheme.size());
+    const size_t slash = bare.find(L'/');
+    if (slash != std::wstring::npos)
+        bare.erase(slash);
+    return bare;
 }
 
 // "name:port" gives that port; anything else is a plain host name.
@@ -111,26 +141,30 @@ std::wstring CAnalyticsClient::HitPath() const
     return m_hitPath;
 }
 
+bool CAnalyticsClient::IsPlainCollector() const
+{
+    return StartsWithNoCase(Host(), kPlainScheme);
+}
+
 bool CAnalyticsClient::SendStartInstall()
 {
+    // The client id must never travel in clear to a collector that promised TLS: no second try
+    // over plain HTTP. Only a host written as "http://..." is spoken to in clear, and only so.
     const std::wstring path = HitPath() + L"&ea=Downloader_Start_Install";
-    m_useTls = true;
-    if (SendHitHttps(path))
-        return true;
-    m_useTls = false;
-    return SendHitHttp(path);
+    m_useTls = !IsPlainCollector();
+    return m_useTls ? SendHitHttps(path) : SendHitHttp(path);
 }
 
 bool CAnalyticsClient::SendDownloaderInstalled()
 {
     const std::wstring path = HitPath() + L"&ea=Downloader_Installed";
-    return m_useTls ? SendHitHttps(path) : SendHitHttp(path);
+    return IsPlainCollector() ? SendHitHttp(path) : SendHitHttps(path);
 }
 
 bool CAnalyticsClient::SendInstalledSucceed()
 {
     const std::wstring path = HitPath() + L"&ea=Installed_Succeed";
-    return m_useTls ? SendHitHttps(path) : SendHitHttp(path);
+    return IsPlainCollector() ? SendHitHttp(path) : SendHitHttps(path);
 }
 
 bool CAnalyticsClient::SendHitHttps(const std::wstring& path)
@@ -150,7 +184,7 @@ bool CAnalyticsClient::SendHit(const std::wstring& path, bool secure)
         return false;
     std::wstring name;
     uint16_t port = 0;
-    SplitHost(host, name, port);
+    SplitHost(BareHost(host), name, port);
     if (port == 0)
         port = secure ? 443 : 80;
 

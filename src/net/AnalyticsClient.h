@@ -6,7 +6,8 @@
 
 // Usage events: three moments of an installation, each sent as one HEAD request whose path carries
 // every parameter. Hits are fire-and-forget: nothing waits for them and nothing is logged about
-// them. Without a collection host no request is made at all.
+// them. Without a collection host no request is made at all. A host is reached over TLS only,
+// unless it is written "http://host": then over plain HTTP only.
 class CAnalyticsClient
 {
 public:
@@ -30,11 +31,13 @@ public:
     bool SendInstalledSucceed();
 
     // One hit: path = hit path + action piece. A port written after the host ("host:8080") is used
-    // in place of 443 and 80.
+    // in place of 443 and 80; a scheme written before it is left out of the connection.
     bool SendHitHttps(const std::wstring& path);
     bool SendHitHttp(const std::wstring& path);
 
     std::wstring Host() const;
+    // Whether the host is written "http://...": the one collector hits go to in clear.
+    bool IsPlainCollector() const;
     std::wstring HitPath() const;
     bool IsUsingTls() const { return m_useTls.load(); }
 

@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <cwctype>
 #include <filesystem>
 #include <map>
 #include <system_error>
@@ -37,10 +39,16 @@ Brands a setup program: copies the stub program to FILE with these resources att
   --version A.B.C.D the file version, four numbers from 0 to 65535
   --output FILE     the branded program; its file name without extension names the program's
                     lock and its working folder
+One of these three is required: the setup program runs a downloaded installer only when its
+SHA-256 matches the one recorded here, and refuses to download over plain http without one.
   --download-sha256 FILE
-                    optional: the SHA-256 of FILE (the product installer the configuration's
-                    download URLs serve) is written as STR_DOWN_SHA256 and STR_DOWN_SHA256_X64
-                    into the [URL] section of every UrlInfo.ini, replacing values written there
+                    the SHA-256 of FILE (the product installer the configuration's download
+                    URLs serve) is written as STR_DOWN_SHA256 and STR_DOWN_SHA256_X64 into the
+                    [URL] section of every UrlInfo.ini, replacing values written there
+  --download-sha256-hex DIGEST
+                    the same with the digest given as 64 hexadecimal digits
+  --no-digest       records no digest; refused when a download URL (STR_DOWN_URL or
+                    STR_DOWN_URL_X64 of any UrlInfo.ini) is plain http
   --help            shows this text
 
 The resource table is found from the end of the file: setup-pack must be the last step that
@@ -55,6 +63,7 @@ struct Options
 {
     std::map<std::string, std::string> values;
     bool help = false;
+    bool noDigest = false;
 };
 
 // Reports one failure; every caller returns right after.
@@ -73,6 +82,8 @@ private:
 };
 
 constexpr const char* kDigestOption = "--download-sha256";
+constexpr const char* kDigestHexOption = "--download-sha256-hex";
+constexpr const char* kNoDigestOption = "--no-digest";
 
 bool ParseArgs(const std::vector<std::string>& args, Options& options, Failure& fail)
 {
@@ -83,8 +94,12 @@ bool ParseArgs(const std::vector<std::string>& args, Options& options, Failure& 
             options.help = true;
             return true;
         }
+        if (args[i] == kNoDigestOption) {
+            options.noDigest = true;
+            continue;
+        }
         if (std::find(std::begin(kNames), std::end(kNames), args[i]) == std::end(kNames) &&
-            args[i] != kDigestOption)
+            args[i] != kDigestOption && args[i] != kDigestHexOption)
             return fail("unknown argument '" + args[i] + "' (see --help)");
         if (i + 1 >= args.size())
             return fail(args[i] + " needs a value");
@@ -96,6 +111,15 @@ bool ParseArgs(const std::vector<std::string>& args, Options& options, Failure& 
         if (!options.values.count(name))
             return fail(std::string("missing ") + name + " (see --help)");
     }
+    const int digestSources = int(options.values.count(kDigestOption)) +
+                              int(options.values.count(kDigestHexOption)) + int(options.noDigest);
+    if (digestSources == 0)
+        return fail(std::string("missing the installer's digest: give ") + kDigestOption + " FILE or " +
+                    kDigestHexOption + " DIGEST (or " + kNoDigestOption +
+                    " for https downloads; see --help)");
+    if (digestSources > 1)
+        return fail(std::string("give only one of ") + kDigestOption + ", " + kDigestHexOption + " and " +
+                    kNoDigestOption);
     return true;
 }
 
@@ -152,9 +176,69 @@ bool ConvertProfile(const std::string& path, std::string& bytes, Failure& fail)
 struct PackRules
 {
     bool convertProfiles = false;
-    std::wstring unpackFolder;  // empty: names are not checked against a target folder
-    std::string downloadDigest; // lower-case hex; empty: UrlInfo.ini files stay as written
+    std::wstring unpackFolder;    // empty: names are not checked against a target folder
+    std::string downloadDigest;   // lower-case hex; empty: UrlInfo.ini files stay as written
+    bool refusePlainHttp = false; // no digest is recorded, so no download URL may be plain http
 };
+
+// The text of a profile file in UTF-8 or UTF-16LE (with its byte-order mark).
+std::wstring ProfileText(const std::string& bytes)
+{
+    if (bytes.compare(0, 2, "\xff\xfe") != 0)
+        return plat::Utf8ToWide(bytes.compare(0, 3, "\xef\xbb\xbf") == 0 ? bytes.substr(3) : bytes);
+    std::wstring text;
+    for (size_t i = 2; i + 1 < bytes.size(); i += 2) {
+        const auto unit =
+            static_cast<wchar_t>(static_cast<uint8_t>(bytes[i]) | static_cast<uint8_t>(bytes[i + 1]) << 8);
+        text.push_back(unit);
+    }
+    return text;
+}
+
+std::wstring Lower(std::wstring text)
+{
+    for (wchar_t& c : text)
+        c = static_cast<wchar_t>(std::towlower(c));
+    return text;
+}
+
+// The first download URL (STR_DOWN_URL or STR_DOWN_URL_X64, in any section) that is plain http.
+std::string PlainHttpDownloadUrl(const std::string& bytes)
+{
+    const std::wstring text = ProfileText(bytes);
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find(L'\n', pos);
+        end = end == std::wstring::npos ? text.size() : end;
+        const std::wstring line = text.substr(pos, end - pos);
+        pos = end + 1;
+        const size_t equals = line.find(L'=');
+        if (equals == std::wstring::npos)
+            continue;
+        std::wstring key = line.substr(0, equals);
+        key.erase(0, key.find_first_not_of(L" \t"));
+        key.erase(key.find_last_not_of(L" \t") + 1);
+        if (key != L"STR_DOWN_URL" && key != L"STR_DOWN_URL_X64")
+            continue;
+        std::wstring value = line.substr(equals + 1);
+        value.erase(0, value.find_first_not_of(L" \t\"'"));
+        if (Lower(value).rfind(L"http://", 0) == 0) {
+            value.erase(value.find_last_not_of(L" \t\r\"'") + 1);
+            return plat::WideToUtf8(value);
+        }
+    }
+    return {};
+}
+
+bool ParseHexDigest(const std::string& text, std::string& hex, Failure& fail)
+{
+    if (text.size() != 64 || text.find_first_not_of("0123456789abcdefABCDEF") != std::string::npos)
+        return fail("'" + text + "' is not a SHA-256 digest (64 hexadecimal digits)");
+    hex = text;
+    std::transform(hex.begin(), hex.end(), hex.begin(),
+                   [](char c) { return static_cast<char>(std::tolower(c)); });
+    return true;
+}
 
 bool Sha256Hex(const std::string& bytes, std::string& hex)
 {
@@ -255,6 +339,12 @@ bool PackFolder(const std::string& root, const PackRules& rules, std::string& ar
         if (!rules.downloadDigest.empty() && path.filename() == "UrlInfo.ini" &&
             !AddDownloadDigest(path.string(), rules.downloadDigest, bytes, fail))
             return false;
+        if (rules.refusePlainHttp && path.filename() == "UrlInfo.ini") {
+            const std::string url = PlainHttpDownloadUrl(bytes);
+            if (!url.empty())
+                return fail("'" + path.string() + "' downloads over plain http (" + url + "); " +
+                            kNoDigestOption + " is only for https downloads: give the installer's digest");
+        }
         if (rules.convertProfiles && IsWideProfile(path.filename().string()) &&
             !ConvertProfile(path.string(), bytes, fail))
             return false;
@@ -378,7 +468,10 @@ bool Pack(const Options& options, Failure& fail)
     // Where the program unpacks its configuration: the working folder named by the output's stem.
     const std::wstring stem = GetFileStem(plat::Utf8ToWide(v.at("--output")));
     const std::wstring unpackFolder = GetProgramFilesFolder() + L"valtrix_down/" + stem + L"/language/";
-    PackRules configRules{true, unpackFolder, {}};
+    PackRules configRules{true, unpackFolder, {}, options.noDigest};
+    if (v.count(kDigestHexOption) &&
+        !ParseHexDigest(v.at(kDigestHexOption), configRules.downloadDigest, fail))
+        return false;
     if (v.count(kDigestOption)) {
         std::string installer;
         if (!ReadFile(v.at(kDigestOption), installer, fail))

@@ -65,6 +65,7 @@ protected:
     {
         installertest::ConfigOptions options;
         options.downloadUrl = "http://127.0.0.1:9/setup.exe";
+        options.downloadDigest = std::string(64, '0');
         std::string message;
         const std::string program = m_dir.Child(name);
         EXPECT_TRUE(installertest::PackSetupProgram(m_dir, options, program, message)) << message;

@@ -79,30 +79,29 @@ TEST_F(AnalyticsTest, TheThreeEventsSendTheirExactHitsOverTls)
     EXPECT_EQ(m_plain.RequestCount(), 0u);
 }
 
-TEST_F(AnalyticsTest, WhenTlsIsBlockedTheFirstHitFallsBackAndLaterHitsGoStraightToPlain)
+TEST_F(AnalyticsTest, WhenTlsIsBlockedNoHitFallsBackToPlain)
 {
     Route(m_plain.Port(), m_plain.Port()); // the ClientHello on 443 is turned away
     ComposeAnalyticsTarget(L"Valtrix Norvane", L"collect.test");
-    const std::string id = plat::WideToUtf8(m_client->GetClientId());
 
+    EXPECT_FALSE(m_client->SendStartInstall());
+    EXPECT_FALSE(m_client->SendDownloaderInstalled());
+    EXPECT_FALSE(m_client->SendInstalledSucceed());
+    EXPECT_EQ(m_plain.TlsHellos(), 3);
+    EXPECT_EQ(m_plain.RequestCount(), 0u) << "the client id never goes out in clear";
+
+    // Only a collector written http:// is spoken to in clear, and then without a TLS attempt.
+    ComposeAnalyticsTarget(L"Valtrix Norvane", L"http://collect.test");
+    const std::string id = plat::WideToUtf8(m_client->GetClientId());
     EXPECT_TRUE(m_client->SendStartInstall());
-    EXPECT_EQ(m_plain.TlsHellos(), 1);
-    EXPECT_FALSE(m_client->IsUsingTls());
-    EXPECT_TRUE(m_client->SendDownloaderInstalled());
     EXPECT_TRUE(m_client->SendInstalledSucceed());
-    EXPECT_EQ(m_plain.TlsHellos(), 1) << "no TLS attempt after the fallback";
+    EXPECT_EQ(m_plain.TlsHellos(), 3);
     auto requests = m_plain.Requests();
-    ASSERT_EQ(requests.size(), 3u);
+    ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[0].raw, HitLine(id, "Downloader_Start_Install") +
                                    "\r\nHost: collect.test\r\nAccept: */*\r\nPragma: no-cache\r\n"
                                    "Cache-Control: no-cache\r\n\r\n");
-    EXPECT_EQ(requests[2].RequestLine(), HitLine(id, "Installed_Succeed"));
-
-    // A later start-install hit tries TLS again.
-    Route(m_tls.Port(), m_plain.Port());
-    EXPECT_TRUE(m_client->SendStartInstall());
-    EXPECT_TRUE(m_client->IsUsingTls());
-    EXPECT_EQ(m_tls.RequestCount(), 1u);
+    EXPECT_EQ(requests[1].RequestLine(), HitLine(id, "Installed_Succeed"));
 }
 
 TEST_F(AnalyticsTest, WithBothPortsBlockedEveryHitFailsQuietly)
@@ -131,7 +130,7 @@ TEST_F(AnalyticsTest, WithoutAHostOrHitPathNoRequestIsMade)
 
 TEST_F(AnalyticsTest, AHostWithAPortIsReachedOnThatPort)
 {
-    ComposeAnalyticsTarget(L"Valtrix Norvane", L"127.0.0.1:" + std::to_wstring(m_plain.Port()));
+    ComposeAnalyticsTarget(L"Valtrix Norvane", L"http://127.0.0.1:" + std::to_wstring(m_plain.Port()));
     EXPECT_TRUE(m_client->SendStartInstall());
     ASSERT_EQ(m_plain.RequestCount(), 1u);
     EXPECT_EQ(m_plain.Requests()[0].Header("Host"), "127.0.0.1:" + std::to_string(m_plain.Port()));

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -58,6 +59,16 @@ RunResult RunProgram(const std::string& program, const std::vector<std::string>&
 // A 1 x 1 PNG (only its header is looked at).
 const std::string kPng = std::string("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\0\x01\0\0\0\x01\x08\x06\0\0\0", 29);
 
+std::string ResourceBytes(plat::ModuleHandle module, const plat::ResourceId& name,
+                          const plat::ResourceId& type)
+{
+    plat::ResourceHandle found = plat::FindResource(module, name, type);
+    if (!found)
+        return {};
+    return std::string(static_cast<const char*>(plat::LockResource(plat::LoadResource(module, found))),
+                       plat::SizeofResource(module, found));
+}
+
 // A stub program, a skin and a configuration in a temporary folder.
 class SetupPackTest : public ::testing::Test
 {
@@ -77,7 +88,14 @@ protected:
         std::filesystem::create_directories(m_dir.Child("out"));
     }
 
+    // Every argument, the digest given as hex.
     std::vector<std::string> Args(const std::string& output = "") const
+    {
+        std::vector<std::string> args = ArgsWithoutDigest(output);
+        args.insert(args.end(), {"--download-sha256-hex", kDigest});
+        return args;
+    }
+    std::vector<std::string> ArgsWithoutDigest(const std::string& output = "") const
     {
         return {"--stub",    SETUP_PACK_STUB_PATH,
                 "--skin",    m_dir.Child("skin"),
@@ -87,6 +105,26 @@ protected:
                 "--version", "1.2.3.4",
                 "--output",  output.empty() ? m_dir.Child("out/Valtrix-Setup.exe") : output};
     }
+    static std::vector<std::string> Plus(std::vector<std::string> args, const std::vector<std::string>& more)
+    {
+        args.insert(args.end(), more.begin(), more.end());
+        return args;
+    }
+    // The [URL] keys of one language as the packed program carries them.
+    std::wstring PackedUrlValue(const std::string& program, const std::string& language, const wchar_t* key)
+    {
+        plat::ModuleHandle module = plat::LoadResourceModule(m_dir.WChild(program));
+        const std::string config = ResourceBytes(module, plat::ResourceId(uint16_t{105}),
+                                                 plat::ResourceId(plat::kResourceType_RcData));
+        const std::string folder = "unpacked-" + std::to_string(++m_unpacked);
+        if (!ExtractArchiveToFolder(config.data(), config.size(), m_dir.WChild(folder)))
+            return L"(no archive)";
+        return plat::GetProfileString(m_dir.WChild(folder + "/" + language + "/UrlInfo.ini"), L"URL", key,
+                                      L"", 256);
+    }
+
+    static constexpr const char* kDigest = "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad";
+    int m_unpacked = 0;
     static std::vector<std::string> With(std::vector<std::string> args, const std::string& option,
                                          const std::string& value)
     {
@@ -113,7 +151,8 @@ TEST_F(SetupPackTest, HelpDocumentsEveryArgument)
 {
     const RunResult result = RunProgram(SETUP_PACK_PATH, {"--help"});
     EXPECT_EQ(result.exitCode, 0);
-    for (const char* option : {"--stub", "--skin", "--config", "--domain", "--icon", "--version", "--output"})
+    for (const char* option : {"--stub", "--skin", "--config", "--domain", "--icon", "--version", "--output",
+                               "--download-sha256", "--download-sha256-hex", "--no-digest"})
         EXPECT_NE(result.output.find(option), std::string::npos) << option;
 }
 
@@ -131,16 +170,6 @@ TEST_F(SetupPackTest, BrandedProgramRunsAndFindsItsResources)
     ASSERT_TRUE(plat::GetFileVersion(m_dir.WChild("out/Valtrix-Setup.exe"), ms, ls));
     EXPECT_EQ(ms, 0x00010002u);
     EXPECT_EQ(ls, 0x00030004u);
-}
-
-std::string ResourceBytes(plat::ModuleHandle module, const plat::ResourceId& name,
-                          const plat::ResourceId& type)
-{
-    plat::ResourceHandle found = plat::FindResource(module, name, type);
-    if (!found)
-        return {};
-    return std::string(static_cast<const char*>(plat::LockResource(plat::LoadResource(module, found))),
-                       plat::SizeofResource(module, found));
 }
 
 TEST_F(SetupPackTest, ConfigurationUnpacksWithProfilesInUtf16AndLanguageIniNarrow)
@@ -176,8 +205,8 @@ TEST_F(SetupPackTest, DownloadDigestIsWrittenIntoEveryUrlInfoReplacingOldValues)
     m_dir.WriteFile("config/English/UrlInfo.ini",
                     "[URL]\r\nSTR_DOWN_SHA256 = 00\r\nSTR_DOWN_URL=http://127.0.0.1/x.exe\r\n");
     m_dir.WriteFile("config/Japanese/UrlInfo.ini", "[OTHER]\r\nA=1");
-    std::vector<std::string> args = Args();
-    args.insert(args.end(), {"--download-sha256", m_dir.Child("installer.exe")});
+    const std::vector<std::string> args =
+        Plus(ArgsWithoutDigest(), {"--download-sha256", m_dir.Child("installer.exe")});
     ASSERT_EQ(RunProgram(SETUP_PACK_PATH, args).exitCode, 0);
     plat::ModuleHandle module = plat::LoadResourceModule(m_dir.WChild("out/Valtrix-Setup.exe"));
     const std::string config =
@@ -195,8 +224,13 @@ TEST_F(SetupPackTest, DownloadDigestIsWrittenIntoEveryUrlInfoReplacingOldValues)
     EXPECT_EQ(plat::GetProfileString(m_dir.WChild("unpacked/Japanese/UrlInfo.ini"), L"OTHER", L"A", L"", 256),
               L"1");
 
-    // Without the option the file is packed as written.
-    ASSERT_EQ(RunProgram(SETUP_PACK_PATH, Args(m_dir.Child("out/Plain.exe"))).exitCode, 0);
+    // With --no-digest (an https download) the file is packed as written.
+    m_dir.WriteFile("config/English/UrlInfo.ini",
+                    "[URL]\r\nSTR_DOWN_SHA256 = 00\r\nSTR_DOWN_URL=https://127.0.0.1/x.exe\r\n");
+    ASSERT_EQ(
+        RunProgram(SETUP_PACK_PATH, Plus(ArgsWithoutDigest(m_dir.Child("out/Plain.exe")), {"--no-digest"}))
+            .exitCode,
+        0);
     module = plat::LoadResourceModule(m_dir.WChild("out/Plain.exe"));
     const std::string plain =
         ResourceBytes(module, plat::ResourceId(uint16_t{105}), plat::ResourceId(plat::kResourceType_RcData));
@@ -208,12 +242,84 @@ TEST_F(SetupPackTest, DownloadDigestIsWrittenIntoEveryUrlInfoReplacingOldValues)
 
 TEST_F(SetupPackTest, DownloadDigestOfAMissingFileFailsAndWritesNothing)
 {
-    std::vector<std::string> args = Args();
-    args.insert(args.end(), {"--download-sha256", m_dir.Child("missing.exe")});
-    const RunResult result = RunProgram(SETUP_PACK_PATH, args);
+    const RunResult result = RunProgram(
+        SETUP_PACK_PATH, Plus(ArgsWithoutDigest(), {"--download-sha256", m_dir.Child("missing.exe")}));
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_NE(result.output.find("missing.exe"), std::string::npos);
     EXPECT_TRUE(OutputFolder().empty());
+}
+
+TEST_F(SetupPackTest, AHexDigestIsRecordedInLowerCase)
+{
+    std::string upper = kDigest;
+    for (char& c : upper)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    ASSERT_EQ(
+        RunProgram(SETUP_PACK_PATH, Plus(ArgsWithoutDigest(), {"--download-sha256-hex", upper})).exitCode, 0);
+    EXPECT_EQ(PackedUrlValue("out/Valtrix-Setup.exe", "English", L"STR_DOWN_SHA256_X64"),
+              plat::Utf8ToWide(kDigest));
+}
+
+TEST_F(SetupPackTest, BrandingWithoutADigestIsRefusedUnlessNoDigestAndEveryDownloadIsHttps)
+{
+    // UTF-16 files are read for their URLs as well.
+    const std::string utf16Http = std::string("\xff\xfe[\0U\0R\0L\0]\0\n\0", 14) + [] {
+        std::string out;
+        for (char c : std::string("STR_DOWN_URL_X64 = HTTP://h/x.exe\n")) {
+            out.push_back(c);
+            out.push_back('\0');
+        }
+        return out;
+    }();
+    struct Case
+    {
+        const char* name;
+        std::string englishUrlInfo;
+        std::vector<std::string> digest;
+        int exitCode;
+        const char* message;
+    } cases[] = {
+        {"no digest option",
+         "[URL]\nSTR_DOWN_URL=https://h/x.exe\n",
+         {},
+         2,
+         "missing the installer's digest"},
+        {"two digest options",
+         "[URL]\nSTR_DOWN_URL=https://h/x.exe\n",
+         {"--no-digest", "--download-sha256-hex", kDigest},
+         2,
+         "only one of"},
+        {"hex that is no digest",
+         "[URL]\nSTR_DOWN_URL=https://h/x.exe\n",
+         {"--download-sha256-hex", std::string(kDigest).substr(1)},
+         1,
+         "is not a SHA-256 digest"},
+        {"plain http",
+         "[URL]\nSTR_DOWN_URL=http://h/x.exe\n",
+         {"--no-digest"},
+         1,
+         "plain http (http://h/x.exe)"},
+        {"plain http, 64-bit key, UTF-16", utf16Http, {"--no-digest"}, 1, "plain http (HTTP://h/x.exe)"},
+        {"https",
+         "[URL]\nSTR_DOWN_URL=https://h/x.exe\nSTR_DOWN_URL_X64=https://h/x.exe\n",
+         {"--no-digest"},
+         0,
+         "wrote"},
+        {"plain http with a digest",
+         "[URL]\nSTR_DOWN_URL=http://h/x.exe\n",
+         {"--download-sha256-hex", kDigest},
+         0,
+         "wrote"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_dir.WriteFile("config/English/UrlInfo.ini", c.englishUrlInfo);
+        std::filesystem::remove(m_dir.Child("out/Valtrix-Setup.exe"));
+        const RunResult result = RunProgram(SETUP_PACK_PATH, Plus(ArgsWithoutDigest(), c.digest));
+        EXPECT_EQ(result.exitCode, c.exitCode) << result.output;
+        EXPECT_NE(result.output.find(c.message), std::string::npos) << result.output;
+        EXPECT_EQ(std::filesystem::exists(m_dir.Child("out/Valtrix-Setup.exe")), c.exitCode == 0);
+    }
 }
 
 TEST_F(SetupPackTest, BrandedProgramSetsUpItsEnvironmentFromItsOwnResources)

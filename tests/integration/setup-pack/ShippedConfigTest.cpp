@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "config/InstallEnvironment.h"
 #include "config/LanguageManager.h"
@@ -21,14 +22,41 @@ struct ShippedLanguage
 {
     const char* locale;
     const char* folder;
+    // Abort, Retry, Ignore and Cancel as the message boxes of that language label them.
+    const wchar_t* buttons[4];
 };
 
 const ShippedLanguage kLanguages[] = {
-    {"en_US", "English"},    {"zh_CN", "Chinese"},    {"zh_TW", "ChineseTW"}, {"nl_NL", "Dutch"},
-    {"fr_FR", "French"},     {"de_DE", "German"},     {"it_IT", "Italian"},   {"ja_JP", "Japanese"},
-    {"es_ES", "Spanish"},    {"pt_PT", "Portuguese"}, {"ko_KR", "Korean"},    {"ar_SA", "Arabic"},
-    {"th_TH", "Thai"},       {"pl_PL", "Polish"},     {"sv_SE", "Swedish"},   {"ms_MY", "Malaysian"},
-    {"id_ID", "Indonesian"},
+    {"en_US", "English", {L"Abort", L"Retry", L"Ignore", L"Cancel"}},
+    {"zh_CN", "Chinese", {L"中止", L"重试", L"忽略", L"取消"}},
+    {"zh_TW", "ChineseTW", {L"中止", L"重試", L"略過", L"取消"}},
+    {"nl_NL", "Dutch", {L"Afbreken", L"Opnieuw", L"Negeren", L"Annuleren"}},
+    {"fr_FR", "French", {L"Abandonner", L"Réessayer", L"Ignorer", L"Annuler"}},
+    {"de_DE", "German", {L"Abbrechen", L"Wiederholen", L"Ignorieren", L"Abbrechen"}},
+    {"it_IT", "Italian", {L"Interrompi", L"Riprova", L"Ignora", L"Annulla"}},
+    {"ja_JP", "Japanese", {L"中止", L"再試行", L"無視", L"キャンセル"}},
+    {"es_ES", "Spanish", {L"Anular", L"Reintentar", L"Omitir", L"Cancelar"}},
+    {"pt_PT", "Portuguese", {L"Abortar", L"Repetir", L"Ignorar", L"Cancelar"}},
+    {"ko_KR", "Korean", {L"중단", L"다시 시도", L"무시", L"취소"}},
+    {"ar_SA", "Arabic", {L"إيقاف", L"إعادة المحاولة", L"تجاهل", L"إلغاء الأمر"}},
+    {"th_TH", "Thai", {L"ยุติ", L"ลองใหม่", L"ละเว้น", L"ยกเลิก"}},
+    {"pl_PL", "Polish", {L"Przerwij", L"Ponów próbę", L"Ignoruj", L"Anuluj"}},
+    {"sv_SE", "Swedish", {L"Avbryt", L"Försök igen", L"Ignorera", L"Avbryt"}},
+    {"ms_MY", "Malaysian", {L"Henti Paksa", L"Cuba Semula", L"Abaikan", L"Batal"}},
+    {"id_ID", "Indonesian", {L"Batalkan", L"Coba Lagi", L"Abaikan", L"Batal"}},
+};
+
+// Texts of the setup window that came after the built-in table; every language has its own.
+const wchar_t* const kLaterKeys[] = {
+    L"STR_DISK_FULL",           L"STR_CANNOT_WRITE",    L"STR_DIGEST_MISMATCH",
+    L"STR_UNVERIFIED_DOWNLOAD", L"STR_SEE_LOG",         L"STR_INSTALLER_NOT_STARTED",
+    L"STR_INSTALL_FAILED",      L"STR_RETRY_CLOSE_TIP", L"STR_START_FAILED"};
+
+// The placeholder word each text must carry exactly once.
+const std::pair<const wchar_t*, const wchar_t*> kPlaceholders[] = {
+    {L"STR_CANNOT_WRITE", L"FOLDER"},
+    {L"STR_SEE_LOG", L"LOGFILE"},
+    {L"STR_INSTALL_FAILED", L"CODE"},
 };
 
 class ScopedEnv
@@ -66,8 +94,8 @@ TEST(ShippedConfiguration, EveryLanguageReadsBackThroughTheBrandedProgram)
     const std::string program = dir.Child("Valtrix-Setup.exe");
     ASSERT_EQ(RunShell(std::string(SETUP_PACK_PATH) + " --stub " + SETUP_PACK_STUB_PATH + " --skin " +
                        dir.Child("skin") + " --config " + SHIPPED_CONFIG_DIR + " --domain xx_yy --icon " +
-                       SHIPPED_CONFIG_DIR + "/English/pr_1.png --version 1.0.0.1 --output " + program +
-                       " >/dev/null"),
+                       SHIPPED_CONFIG_DIR + "/English/pr_1.png --version 1.0.0.1 --download-sha256-hex " +
+                       std::string(64, 'a') + " --output " + program + " >/dev/null"),
               0);
 
     ScopedEnv language("LANGUAGE");
@@ -101,6 +129,27 @@ TEST(ShippedConfiguration, EveryLanguageReadsBackThroughTheBrandedProgram)
                 EXPECT_EQ(text, raw) << plat::WideToUtf8(key);
             }
         }
+        for (const wchar_t* key : kLaterKeys) {
+            const std::wstring text = languages.GetString(key);
+            EXPECT_FALSE(text.empty()) << plat::WideToUtf8(key);
+            // Only the folder's placeholder is filled in by the window; no other placeholder may appear.
+            EXPECT_EQ(text.find(L"PRODUCT"), std::wstring::npos) << plat::WideToUtf8(key);
+            EXPECT_EQ(text.find(L"BRAND"), std::wstring::npos) << plat::WideToUtf8(key);
+        }
+        for (const auto& [key, word] : kPlaceholders) {
+            const std::wstring text = languages.GetString(key);
+            const size_t at = text.find(word);
+            EXPECT_NE(at, std::wstring::npos) << plat::WideToUtf8(key);
+            EXPECT_EQ(text.find(word, at + 1), std::wstring::npos) << plat::WideToUtf8(key);
+        }
+        EXPECT_NE(languages.GetString(L"STR_START_FAILED").find(L"Valtrix Norvane"), std::wstring::npos);
+        // The hints under the failures name the buttons their boxes really show.
+        const std::wstring tip = languages.GetString(L"STR_OPERATE_TIP");
+        for (const wchar_t* button : {shipped.buttons[0], shipped.buttons[1], shipped.buttons[2]})
+            EXPECT_NE(tip.find(button), std::wstring::npos) << plat::WideToUtf8(button);
+        const std::wstring retryTip = languages.GetString(L"STR_RETRY_CLOSE_TIP");
+        for (const wchar_t* button : {shipped.buttons[1], shipped.buttons[3]})
+            EXPECT_NE(retryTip.find(button), std::wstring::npos) << plat::WideToUtf8(button);
         EXPECT_NE(languages.GetString(L"STR_LISENCE").find(L"{c #337BDD}"), std::wstring::npos);
         EXPECT_NE(languages.GetLicenceUrl().find(L"&custom=xx_yy"), std::wstring::npos);
         const std::string unpacked =

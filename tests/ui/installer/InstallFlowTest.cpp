@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <cstdlib>
+#include <cwchar>
 #include <filesystem>
 
 #include <string>
@@ -11,6 +12,7 @@
 #include "installer/Elevation.h"
 #include "installer/FileDigest.h"
 #include "installer/InstallFlow.h"
+#include "net/DownloadParam.h"
 #include "platform/Dialog.h"
 #include "platform/System.h"
 #include "support/TempDir.h"
@@ -203,6 +205,75 @@ TEST(FileDigestTest, KnownDigestsAndCaseInsensitiveComparison)
     EXPECT_FALSE(SameDigest(L"ba78", abc));
     EXPECT_EQ(FileSha256(dir.WChild("missing")), L"");
     EXPECT_EQ(FileSha256(dir.WPath()), L"");
+}
+
+TEST(DownloadTrustTest, PlainHttpNeedsAWellFormedDigestHttpsMayGoWithout)
+{
+    const std::wstring digest(64, L'a');
+    struct Case
+    {
+        const wchar_t* url;
+        std::wstring digest;
+        bool plainHttp;
+        bool allowed;
+    } cases[] = {
+        {L"http://127.0.0.1:47801/x.exe", L"", true, false},
+        {L"HTTP://example.test/x.exe", L"", true, false},
+        {L"  http://example.test/x.exe", L"", true, false},
+        {L"http://example.test/x.exe", L"   ", true, false},
+        {L"http://example.test/x.exe", std::wstring(63, L'a'), true, false},
+        {L"http://example.test/x.exe", std::wstring(63, L'a') + L"g", true, false},
+        {L"http://example.test/x.exe", digest, true, true},
+        {L"http://example.test/x.exe", L" " + std::wstring(64, L'F') + L"\r\n", true, true},
+        {L"https://example.test/x.exe", L"", false, true},
+        {L"httpx://example.test/x.exe", L"", false, true},
+        {L"", L"", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.url, c.url + std::wcslen(c.url)));
+        EXPECT_EQ(IsPlainHttpUrl(c.url), c.plainHttp);
+        EXPECT_EQ(MayDownload(c.url, c.digest), c.allowed);
+    }
+}
+
+TEST(DownloadTrustTest, EachFailingResultHasItsOwnCauseAndText)
+{
+    struct Case
+    {
+        int result;
+        bool asks;
+        DownloadFailure failure;
+        const wchar_t* key;
+    } cases[] = {
+        {kDownloadResult_Ok, false, kFailure_Network, nullptr},
+        {kDownloadResult_BadParam, false, kFailure_Network, nullptr},
+        {kDownloadResult_NoFileSize, true, kFailure_Network, L"STR_NETWORK_ERROR"},
+        {kDownloadResult_ContentFailed, true, kFailure_Network, L"STR_NETWORK_ERROR"},
+        {kDownloadResult_DiskFull, true, kFailure_DiskFull, L"STR_DISK_FULL"},
+        {kDownloadResult_CannotWrite, true, kFailure_CannotWrite, L"STR_CANNOT_WRITE"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.result);
+        DownloadFailure failure = kFailure_DigestMismatch;
+        ASSERT_EQ(DownloadFailureOf(c.result, failure), c.asks);
+        if (!c.asks)
+            continue;
+        EXPECT_EQ(failure, c.failure);
+        EXPECT_STREQ(FailureTextKey(failure), c.key);
+    }
+    EXPECT_STREQ(FailureTextKey(kFailure_DigestMismatch), L"STR_DIGEST_MISMATCH");
+    EXPECT_STREQ(FailureTextKey(kFailure_InstallerNotStarted), L"STR_INSTALLER_NOT_STARTED");
+}
+
+TEST(DownloadTrustTest, PlaceholdersAreFilledOnceEvenWhenTheValueHoldsTheWord)
+{
+    EXPECT_EQ(FillWord(L"Cannot write to FOLDER.", L"FOLDER", L"/opt/a FOLDER b/"),
+              L"Cannot write to /opt/a FOLDER b/.");
+    EXPECT_EQ(FillWord(L"CODE and CODE", L"CODE", L"3"), L"3 and 3");
+    EXPECT_EQ(FillWord(L"no placeholder", L"FOLDER", L"/x/"), L"no placeholder");
+    EXPECT_EQ(FillWord(L"text", L"", L"x"), L"text");
+    EXPECT_EQ(FormatFailureMessage(L"Failed.", L"See /w/Log/valtrix_down.log.", L"Click Retry."),
+              L"Failed.\nSee /w/Log/valtrix_down.log.\n\nClick Retry.");
 }
 
 TEST(ElevationTest, PkexecRunsEnvWithEverySessionVariableThenTheProgram)

@@ -2,6 +2,7 @@
 
 #include <stdlib.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -9,8 +10,10 @@
 #include <sstream>
 #include <thread>
 
+#include "config/Archive.h"
 #include "config/InstallEnvironment.h"
 #include "log/Log.h"
+#include "platform/Resources.h"
 #include "platform/Window.h"
 #include "support/LogRecords.h"
 #include "ui/control/Control.h"
@@ -48,13 +51,8 @@ void WriteText(const fs::path& path, const std::string& text)
 
 std::string UrlInfo(const ConfigOptions& options)
 {
-    std::string text =
-        "[URL]\nSTR_DOWN_URL=" + options.downloadUrl + "\nSTR_DOWN_URL_X64=" + options.downloadUrl +
-        "\nSTR_LICENCE_URL=" + options.licenceUrl + "\nSTR_INSTALL_URL=" + options.installUrl + "\n";
-    if (!options.downloadDigest.empty())
-        text += "STR_DOWN_SHA256=" + options.downloadDigest +
-                "\nSTR_DOWN_SHA256_X64=" + options.downloadDigest + "\n";
-    return text;
+    return "[URL]\nSTR_DOWN_URL=" + options.downloadUrl + "\nSTR_DOWN_URL_X64=" + options.downloadUrl +
+           "\nSTR_LICENCE_URL=" + options.licenceUrl + "\nSTR_INSTALL_URL=" + options.installUrl + "\n";
 }
 
 std::string ProductInfo(const std::string& staged, const std::string& host, const std::string& exeName)
@@ -82,6 +80,65 @@ std::wstring Wide(const std::string& text)
     return std::wstring(text.begin(), text.end());
 }
 
+std::string Utf16LeWithBom(const std::string& ascii)
+{
+    std::string out = "\xff\xfe";
+    for (char c : ascii) {
+        out.push_back(c);
+        out.push_back('\0');
+    }
+    return out;
+}
+
+// Copies a branded program with its configuration's UrlInfo.ini files replaced by these bytes.
+bool ReplaceUrlInfo(const std::string& from, const std::string& to, const std::string& urlInfo,
+                    std::string& message)
+{
+    plat::ModuleHandle module = plat::LoadResourceModule(Wide(from));
+    std::vector<plat::Resource> resources;
+    for (const plat::ResourceInfo& info : plat::ListResources(module)) {
+        plat::ResourceHandle found = plat::FindResource(module, info.name, info.type);
+        resources.push_back(
+            {info.type, info.name,
+             std::string(static_cast<const char*>(plat::LockResource(plat::LoadResource(module, found))),
+                         plat::SizeofResource(module, found))});
+    }
+    for (plat::Resource& resource : resources) {
+        if (!(resource.type == plat::ResourceId(plat::kResourceType_RcData) &&
+              resource.name == plat::ResourceId(uint16_t{105})))
+            continue;
+        const fs::path unpacked = fs::path(to).concat(".unpacked");
+        if (!ExtractArchiveToFolder(resource.bytes.data(), resource.bytes.size(), Wide(unpacked.string()))) {
+            message = "cannot unpack the configuration";
+            return false;
+        }
+        std::vector<fs::path> paths;
+        for (const auto& entry : fs::recursive_directory_iterator(unpacked))
+            paths.push_back(entry.path());
+        std::sort(paths.begin(), paths.end());
+        CZipBuilder builder;
+        for (const fs::path& path : paths) {
+            const std::string name = path.lexically_relative(unpacked).generic_string();
+            if (fs::is_directory(path))
+                builder.AddFolder(name);
+            else
+                builder.AddFile(name, path.filename() == "UrlInfo.ini" ? urlInfo : ReadText(path));
+        }
+        if (!builder.Finish(resource.bytes)) {
+            message = "cannot pack the configuration again";
+            return false;
+        }
+    }
+    std::string program = plat::StripResources(ReadText(from));
+    if (!plat::AttachResources(program, resources)) {
+        message = "cannot attach the resources again";
+        return false;
+    }
+    WriteText(to, program);
+    fs::permissions(to, fs::perms::owner_all);
+    return true;
+}
+
 } // namespace
 
 bool PackSetupProgram(const sktest::TempDir& dir, const ConfigOptions& options, const std::string& output,
@@ -103,12 +160,25 @@ bool PackSetupProgram(const sktest::TempDir& dir, const ConfigOptions& options, 
     const std::string command =
         std::string("'") + SK_SETUP_PACK_PATH + "' --stub '" + SK_SETUP_PATH + "' --skin '" + SK_SKIN_DIR +
         "' --config '" + config.string() + "' --domain '" + options.domain + "' --icon '" + SK_SKIN_DIR +
-        "/img/logo.png' --version 1.2.3.4 --output '" + output + "' > '" + output + ".pack.log' 2>&1";
+        "/img/logo.png' --version 1.2.3.4 " +
+        (options.downloadDigest.empty() ? std::string("--no-digest")
+                                        : "--download-sha256-hex " + options.downloadDigest) +
+        " --output '" + output + "' > '" + output + ".pack.log' 2>&1";
     if (std::system(command.c_str()) != 0) {
         message = ReadText(output + ".pack.log");
         return false;
     }
     return true;
+}
+
+bool PackSetupProgramWithoutDigest(const sktest::TempDir& dir, const ConfigOptions& options,
+                                   const std::string& output, std::string& message)
+{
+    ConfigOptions recorded = options;
+    recorded.downloadDigest = std::string(64, '0');
+    const std::string packed = output + ".packed";
+    return PackSetupProgram(dir, recorded, packed, message) &&
+           ReplaceUrlInfo(packed, output, Utf16LeWithBom(UrlInfo(options)), message);
 }
 
 std::string TestExeName(const sktest::TempDir& dir)
@@ -121,7 +191,7 @@ std::wstring InstallerWindowTest::SecondProcessName() const
     return Wide("valtrix-" + fs::path(m_dir.Path()).filename().string() + ".tmp");
 }
 
-std::string FakeInstallerScript(const std::string& folder)
+std::string FakeInstallerScript(const std::string& folder, int exitCode)
 {
     // It also ends when the test's folder is gone, so that no copy outlives its test.
     const std::string quoted = "'" + folder + "'";
@@ -132,7 +202,8 @@ std::string FakeInstallerScript(const std::string& folder)
            "while [ ! -e " +
            quoted + "/go ] && [ -d " + quoted +
            " ]; do sleep 0.02; done\n"
-           "exit 3\n";
+           "exit " +
+           std::to_string(exitCode) + "\n";
 }
 
 std::string RecordMessage(const std::string& record)
@@ -210,7 +281,10 @@ void InstallerWindowTest::OpenWindow(const ConfigOptions& options, const char* l
 {
     const std::string program = m_dir.Child("setup-" + std::to_string(++m_programCount));
     std::string message;
-    ASSERT_TRUE(PackSetupProgram(m_dir, options, program, message)) << message;
+    if (options.unrecordedDigest)
+        ASSERT_TRUE(PackSetupProgramWithoutDigest(m_dir, options, program, message)) << message;
+    else
+        ASSERT_TRUE(PackSetupProgram(m_dir, options, program, message)) << message;
 
     setenv("LANGUAGE", language, 1);
     plat::test::SetModulePath(Wide(program));

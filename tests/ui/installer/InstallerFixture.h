@@ -25,11 +25,15 @@ struct ConfigOptions
     std::string licenceUrl = "http://127.0.0.1:9/licence";
     // STR_GA_HOST; empty sends no hits.
     std::string analyticsHost;
-    // STR_DOWN_SHA256 and STR_DOWN_SHA256_X64; empty leaves them out.
+    // The installer's SHA-256 that setup-pack records; empty packs with --no-digest, which it
+    // refuses for a plain-http download URL.
     std::string downloadDigest;
     std::string domain = "xx_yy";
     // STR_EXE_NAME; empty gives a name of the test's own, so that parallel runs never meet.
     std::string exeName;
+    // A program whose configuration carries no digest whatever its URL: one made by hand or by an
+    // older setup-pack, which the program must guard against on its own.
+    bool unrecordedDigest = false;
 };
 
 // The product program name a test's configuration uses unless it names one.
@@ -41,8 +45,8 @@ bool PackSetupProgram(const sktest::TempDir& dir, const ConfigOptions& options, 
                       std::string& message);
 
 // A shell script standing in for the product installer: it writes its arguments, one a line, to
-// <folder>/args, waits until <folder>/go exists (or the folder is gone) and exits with 3.
-std::string FakeInstallerScript(const std::string& folder);
+// <folder>/args, waits until <folder>/go exists (or the folder is gone) and exits with exitCode.
+std::string FakeInstallerScript(const std::string& folder, int exitCode = 0);
 
 // The message part of a log record, without a "[file:line][function] " prefix.
 std::string RecordMessage(const std::string& record);

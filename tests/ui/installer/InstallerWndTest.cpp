@@ -1,12 +1,15 @@
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "InstallerFixture.h"
 #include "installer/FileDigest.h"
 #include "installer/InstallFlow.h"
+#include "net/DownloadParam.h"
 #include "platform/Window.h"
 #include "support/FaultServer.h"
 #include "support/NginxServer.h"
@@ -43,6 +46,13 @@ std::string Narrow(const std::wstring& text)
     return std::string(text.begin(), text.end());
 }
 
+std::string DigestOf(const std::string& bytes)
+{
+    sktest::TempDir dir;
+    dir.WriteFile("bytes", bytes);
+    return Narrow(FileSha256(dir.WChild("bytes")));
+}
+
 // A window against an nginx that serves the fake product installer, which waits for a go file.
 class InstallRunTest : public InstallerWindowTest
 {
@@ -65,12 +75,18 @@ protected:
         InstallerWindowTest::TearDown();
     }
 
-    void ServeInstaller(const std::string& bytes) { m_nginx.WriteFile(kInstallerPath, bytes); }
+    void ServeInstaller(const std::string& bytes)
+    {
+        m_nginx.WriteFile(kInstallerPath, bytes);
+        m_servedDigest = DigestOf(bytes);
+    }
 
+    // The served installer over plain http, with its digest recorded.
     ConfigOptions Options() const
     {
         ConfigOptions options;
         options.downloadUrl = DownloadUrl();
+        options.downloadDigest = m_servedDigest;
         return options;
     }
 
@@ -80,6 +96,15 @@ protected:
     }
 
     std::string WorkFolder() const { return Narrow(m_window->WorkFolder()); }
+
+    // The line every failure box carries between its cause and its buttons' hint.
+    std::wstring LogLine() const { return L"\nDetails are in the log file: " + m_window->LogFile(); }
+
+    // The product program the finish screen's Start Now starts.
+    std::string ProductProgram() const
+    {
+        return Narrow(ProgramFiles()) + "Valtrix/Valtrix Norvane/" + TestExeName(m_dir);
+    }
 
     // Clicks Install and waits until the fake installer runs.
     void InstallUntilInstallerRuns()
@@ -93,6 +118,7 @@ protected:
 
     sktest::NginxServer m_nginx;
     std::string m_fake;
+    std::string m_servedDigest;
 };
 
 // ---- First screen and its controls -----------------------------------------------------------------
@@ -248,12 +274,13 @@ TEST_F(InstallRunTest, FullRunFollowsTheProgressFileShowsFinishAndStartNowStarts
     EXPECT_FALSE(fs::exists(m_window->InstallerFile()));
     EXPECT_FALSE(fs::exists(WorkFolder() + "temp.progress"));
 
+    // What the real installer leaves behind.
+    m_dir.WriteFile(ProductProgram().substr(m_dir.Path().size() + 1), "#!/bin/sh\n");
     Click(L"btn_start");
     ASSERT_TRUE(PumpUntil([this] { return !plat::IsWindow(m_window->GetHWND()); }));
     ASSERT_EQ(ShellRequests().size(), 2u);
     EXPECT_EQ(ShellRequests()[1].kind, plat::ShellRequest::kExecute);
-    EXPECT_EQ(Narrow(ShellRequests()[1].target),
-              Narrow(ProgramFiles()) + "Valtrix/Valtrix Norvane/" + TestExeName(m_dir));
+    EXPECT_EQ(Narrow(ShellRequests()[1].target), ProductProgram());
     EXPECT_EQ(BoxCount(), 0u);
 }
 
@@ -291,7 +318,7 @@ TEST_F(InstallRunTest, LogRecordsTheStepsInOrder)
                                "get disk size end", "Download...."}));
     bool exitCodeLogged = false;
     for (const std::string& message : LogMessages())
-        exitCodeLogged = exitCodeLogged || message.find("installer exit code:3") != std::string::npos;
+        exitCodeLogged = exitCodeLogged || message.find("installer exit code:0") != std::string::npos;
     EXPECT_TRUE(exitCodeLogged);
 }
 
@@ -340,6 +367,9 @@ TEST_F(InstallRunTest, InstallerThatCannotStartIsNoSuccessAndOffersTheFailureBox
     Click(L"btn_install");
     ASSERT_TRUE(PumpUntil([this] { return BoxCount() == 1 && m_window->CurrentState() == kWindow_Init; }));
     EXPECT_EQ(Boxes()[0].flags, 0x32u);
+    EXPECT_EQ(
+        Boxes()[0].text.rfind(L"The installer could not be started." + LogLine() + L"\n\nClick Abort", 0),
+        0u);
     EXPECT_FALSE(Visible(L"btn_start"));
     EXPECT_TRUE(LogHasInOrder({"UpdateWindowSate:kWindow_Installing", "UpdateWindowSate:kWindow_Downloading",
                                "UpdateWindowSate:kWindow_Init"}));
@@ -351,6 +381,73 @@ TEST_F(InstallRunTest, InstallerThatCannotStartIsNoSuccessAndOffersTheFailureBox
     EXPECT_EQ(BarValue(), 0);
 }
 
+TEST_F(InstallRunTest, AnInstallerThatFailsEndsInTheErrorStateNeverInTheFinishScreen)
+{
+    sktest::FaultServer collector;
+    ASSERT_TRUE(collector.StartPlain());
+    ServeInstaller(FakeInstallerScript(m_fake, 3));
+    ConfigOptions options = Options();
+    options.analyticsHost = "http://127.0.0.1:" + std::to_string(collector.Port());
+    AnswerBoxes({plat::kID_Retry, plat::kID_Cancel});
+    OpenWindow(options);
+    InstallUntilInstallerRuns();
+    fs::remove(m_fake + "/args");
+    LetInstallerEnd();
+
+    // Retry downloads and runs the installer again; it fails again and Cancel closes the window.
+    ASSERT_TRUE(PumpUntil([this] { return BoxCount() == 1; }));
+    const std::wstring text = L"The installation failed (error code 3)." + LogLine() +
+                              L"\n\nClick Retry to try again, or Cancel to close the setup.";
+    EXPECT_EQ(Boxes()[0].text, text);
+    EXPECT_EQ(Boxes()[0].flags, 0x15u);
+    ASSERT_TRUE(PumpUntil([this] { return fs::exists(m_fake + "/args"); })) << "no second run";
+    ASSERT_TRUE(PumpUntil([this] { return !plat::IsWindow(m_window->GetHWND()); }));
+    ASSERT_EQ(BoxCount(), 2u);
+    EXPECT_EQ(Boxes()[1].text, text);
+
+    EXPECT_TRUE(ShellRequests().empty()) << "no landing page";
+    EXPECT_TRUE(LogHasInOrder({"installer failed, answer:4", "installer failed, answer:2"}));
+    size_t failures = 0;
+    for (const std::string& message : LogMessages()) {
+        EXPECT_EQ(message.find("InstallExeFinish"), std::string::npos);
+        failures += message.rfind("ERR:", 0) == 0 &&
+                    message.find("installer failed with exit code 3") != std::string::npos;
+    }
+    EXPECT_EQ(failures, 2u);
+    // Hits are sent on their own threads: wait until the two downloads' hits are in.
+    ASSERT_TRUE(PumpUntil([&] { return collector.RequestCount() >= 3; }));
+    for (const sktest::RecordedRequest& request : collector.Requests())
+        EXPECT_EQ(request.RequestLine().find("Installed_Succeed"), std::string::npos);
+    collector.Stop();
+}
+
+TEST_F(InstallRunTest, StartNowSaysSoWhenTheProductIsMissingOrDoesNotStart)
+{
+    OpenWindow(Options());
+    InstallUntilInstallerRuns();
+    LetInstallerEnd();
+    ASSERT_TRUE(
+        PumpUntil([this] { return m_window->CurrentState() == kWindow_Finish && Visible(L"btn_start"); }));
+    const std::wstring text = L"Valtrix Norvane could not be started." + LogLine();
+
+    Click(L"btn_start");
+    ASSERT_EQ(BoxCount(), 1u);
+    EXPECT_EQ(Boxes()[0].text, text);
+    EXPECT_EQ(Boxes()[0].flags, 0x10u);
+    EXPECT_TRUE(plat::IsWindow(m_window->GetHWND()));
+    EXPECT_TRUE(LogHasInOrder(
+        {"StartProduct:" + ProductProgram(), "ERR:product program " + ProductProgram() + " does not exist"}));
+
+    m_dir.WriteFile(ProductProgram().substr(m_dir.Path().size() + 1), "#!/bin/sh\n");
+    plat::test::SetShellResponder(
+        [](const plat::ShellRequest& request) { return request.kind == plat::ShellRequest::kOpen; });
+    Click(L"btn_start");
+    ASSERT_EQ(BoxCount(), 2u);
+    EXPECT_EQ(Boxes()[1].text, text);
+    EXPECT_TRUE(plat::IsWindow(m_window->GetHWND()));
+    EXPECT_TRUE(LogHasInOrder({"ERR:product program " + ProductProgram() + " could not be started"}));
+}
+
 TEST_F(InstallRunTest, DigestMismatchDeletesTheDownloadAndOffersTheFailureBox)
 {
     ConfigOptions options = Options();
@@ -360,6 +457,13 @@ TEST_F(InstallRunTest, DigestMismatchDeletesTheDownloadAndOffersTheFailureBox)
     ASSERT_TRUE(PumpUntil([this] { return !plat::IsWindow(m_window->GetHWND()); }));
     ASSERT_EQ(BoxCount(), 1u);
     EXPECT_EQ(Boxes()[0].flags, 0x32u);
+    // Its own cause, not the network's, with the same three choices.
+    EXPECT_EQ(Boxes()[0].text,
+              L"The downloaded file is not the expected installer (it may be damaged or altered). "
+              L"It was deleted." +
+                  LogLine() +
+                  L"\n\nClick Abort to cancel installation, Retry to try again, or Ignore to "
+                  L"download via browser.");
     EXPECT_FALSE(fs::exists(m_fake + "/args"));
     EXPECT_FALSE(fs::exists(m_window->InstallerFile()));
     bool logged = false;
@@ -369,12 +473,44 @@ TEST_F(InstallRunTest, DigestMismatchDeletesTheDownloadAndOffersTheFailureBox)
     EXPECT_TRUE(logged);
 }
 
+TEST_F(InstallRunTest, APlainHttpDownloadWithoutADigestIsRefusedBeforeItStarts)
+{
+    ConfigOptions options = Options();
+    options.unrecordedDigest = true;
+    OpenWindow(options);
+    ASSERT_EQ(m_window->Languages().GetUrlValue(L"STR_DOWN_SHA256"), L"");
+    Click(L"btn_install");
+    ASSERT_EQ(BoxCount(), 1u);
+    EXPECT_EQ(Boxes()[0].text,
+              L"The download address is not secure and no checksum was given to verify the "
+              L"installer, so it was not downloaded. Please get a new setup program from the "
+              L"vendor.");
+    EXPECT_EQ(Boxes()[0].flags, 0x10u);
+    EXPECT_EQ(m_window->CurrentState(), kWindow_Init);
+    // Nothing was asked of the server, no usage hit was started and no file was written.
+    EXPECT_TRUE(LogHasInOrder(
+        {"OnClickInstall", "ERR:download refused: " + DownloadUrl() +
+                               " is plain http and the configuration gives no SHA-256 to check it"}));
+    for (const std::string& message : LogMessages()) {
+        EXPECT_EQ(message.find("get file size begin"), std::string::npos);
+        EXPECT_EQ(message.find("send ga begin"), std::string::npos);
+    }
+    EXPECT_FALSE(fs::exists(m_window->InstallerFile()));
+
+    // The same program over https may go without a digest.
+    options.downloadUrl = "https://127.0.0.1:9/setup.exe";
+    OpenWindow(options);
+    Click(L"btn_install");
+    EXPECT_EQ(BoxCount(), 1u);
+    EXPECT_EQ(m_window->CurrentState(), kWindow_Downloading);
+}
+
 TEST_F(InstallRunTest, MatchingDigestInstalls)
 {
     ConfigOptions options = Options();
-    sktest::TempDir copy;
-    copy.WriteFile("installer", FakeInstallerScript(m_fake));
-    options.downloadDigest = Narrow(FileSha256(copy.WChild("installer")));
+    options.downloadDigest = DigestOf(FakeInstallerScript(m_fake));
+    for (char& c : options.downloadDigest)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     OpenWindow(options);
     InstallUntilInstallerRuns();
 }
@@ -390,8 +526,10 @@ TEST_F(InstallRunTest, DownloadFailureAbortClosesWithoutAsking)
     Click(L"btn_install");
     ASSERT_TRUE(PumpUntil([this] { return !plat::IsWindow(m_window->GetHWND()); }));
     ASSERT_EQ(BoxCount(), 1u);
-    EXPECT_EQ(Boxes()[0].text, L"Network error. Please check your network settings.\n\nClick Abort to cancel "
-                               L"installation, Retry to try again, or Ignore to download via browser.");
+    EXPECT_EQ(Boxes()[0].text,
+              L"Network error. Please check your network settings." + LogLine() +
+                  L"\n\nClick Abort to cancel installation, Retry to try again, or Ignore to "
+                  L"download via browser.");
     EXPECT_EQ(Boxes()[0].flags, 0x32u);
 }
 
@@ -412,6 +550,45 @@ TEST_F(InstallRunTest, DownloadFailureIgnoreOpensTheUrlAndReturnsToTheFirstScree
     EXPECT_TRUE(plat::IsWindow(m_window->GetHWND()));
 }
 
+TEST_F(InstallRunTest, LocalWriteFailuresShowTheirOwnMessageNotTheNetworkOne)
+{
+    OpenWindow(Options());
+    const std::wstring work = m_window->WorkFolder();
+    const std::wstring tip =
+        L"\n\nClick Abort to cancel installation, Retry to try again, or Ignore to download via browser.";
+    struct Case
+    {
+        int result;
+        std::wstring text;
+        std::string logged;
+    } cases[] = {
+        {kDownloadResult_DiskFull, L"There is not enough disk space to save the download." + LogLine() + tip,
+         "download failed: no space left on the volume of " + Narrow(work)},
+        {kDownloadResult_CannotWrite, L"Cannot write to " + work + L"." + LogLine() + tip,
+         "download failed: cannot write to " + Narrow(work)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.result);
+        AnswerBoxes({plat::kID_Ignore});
+        const size_t before = BoxCount();
+        // The end of a download arrives on the download thread.
+        std::thread worker([this, result = c.result] {
+            CInstallerWnd::OnDownloadEvent(kDownload_Finish, result, 0, m_window);
+        });
+        const bool answered = PumpUntil([&] { return BoxCount() == before + 1; });
+        Drain();
+        worker.join();
+        ASSERT_TRUE(answered);
+        EXPECT_EQ(Boxes()[before].text, c.text);
+        EXPECT_EQ(Boxes()[before].flags, 0x32u);
+        EXPECT_EQ(m_window->CurrentState(), kWindow_Init);
+        bool logged = false;
+        for (const std::string& message : LogMessages())
+            logged = logged || (message.rfind("ERR:", 0) == 0 && message.find(c.logged) != std::string::npos);
+        EXPECT_TRUE(logged);
+    }
+}
+
 TEST_F(InstallerWindowTest, DownloadFailureRetryKeepsTheBarFromMovingBack)
 {
     sktest::FaultServer server;
@@ -420,6 +597,7 @@ TEST_F(InstallerWindowTest, DownloadFailureRetryKeepsTheBarFromMovingBack)
     server.SetResetAfter(100000);
     ConfigOptions options;
     options.downloadUrl = "http://127.0.0.1:" + std::to_string(server.Port()) + "/setup.exe";
+    options.downloadDigest = DigestOf(sktest::FaultServer::PatternBytes(1 << 20));
     AnswerBoxes({plat::kID_Retry, plat::kID_Abort});
     OpenWindow(options);
     Click(L"btn_install");
@@ -490,6 +668,7 @@ TEST_F(InstallerWindowTest, CloseWhileDownloadingAsksTheInProgressQuestion)
     server.SetStall(sktest::FaultServer::Stall::kBeforeAnswer);
     ConfigOptions options;
     options.downloadUrl = "http://127.0.0.1:" + std::to_string(server.Port()) + "/setup.exe";
+    options.downloadDigest = std::string(64, '0');
     AnswerBoxes({plat::kID_No, plat::kID_Yes});
     OpenWindow(options);
     Click(L"btn_install");
@@ -551,7 +730,7 @@ TEST_F(InstallRunTest, TheThreeUsageHitsReachTheCollectionHost)
     sktest::FaultServer collector;
     ASSERT_TRUE(collector.StartPlain());
     ConfigOptions options = Options();
-    options.analyticsHost = "127.0.0.1:" + std::to_string(collector.Port());
+    options.analyticsHost = "http://127.0.0.1:" + std::to_string(collector.Port());
     OpenWindow(options);
     InstallUntilInstallerRuns();
     LetInstallerEnd();
@@ -566,6 +745,28 @@ TEST_F(InstallRunTest, TheThreeUsageHitsReachTheCollectionHost)
             seen = seen || (line.rfind("HEAD ", 0) == 0 && line.find(event) != std::string::npos);
         EXPECT_TRUE(seen) << event;
     }
+    collector.Stop();
+}
+
+TEST_F(InstallRunTest, ACollectorThatNeverAnswersDoesNotHoldTheFinishScreen)
+{
+    sktest::FaultServer collector;
+    ASSERT_TRUE(collector.StartPlain());
+    collector.SetStall(sktest::FaultServer::Stall::kBeforeAnswer);
+    ConfigOptions options = Options();
+    options.analyticsHost = "http://127.0.0.1:" + std::to_string(collector.Port());
+    OpenWindow(options);
+    InstallUntilInstallerRuns();
+    LetInstallerEnd();
+    EXPECT_TRUE(
+        PumpUntil([this] { return m_window->CurrentState() == kWindow_Finish && Visible(L"btn_start"); }));
+    // The hit was sent all the same, beside the finish screen.
+    EXPECT_TRUE(collector.WaitForRequests(3));
+    bool sent = false;
+    for (const sktest::RecordedRequest& request : collector.Requests())
+        sent = sent || request.RequestLine().find("Installed_Succeed") != std::string::npos;
+    EXPECT_TRUE(sent);
+    collector.ReleaseStall();
     collector.Stop();
 }
 
