@@ -403,3 +403,32 @@ TEST_F(GraphicsText, EndEllipsisCutsOnlyTheLastLineOfWrappedText)
 }
 
 } // namespace
+
+namespace {
+
+struct WrapCase
+{
+    const wchar_t* text;
+    std::vector<std::wstring> lines; // as wrapped into one pixel more than the first line
+};
+
+TEST_F(GraphicsText, WordBreakWrapsWhereTheLineBreakingRulesAllowInEveryScript)
+{
+    const WrapCase cases[] = {
+        {L"one two three", {L"one two", L"three"}},
+        {L"لقد قرأت ووافقت", {L"لقد قرأت", L"ووافقت"}},
+        {L"ภาษาไทยง่าย", {L"ภาษาไทย", L"ง่าย"}},
+        {L"日本語の文章。", {L"日本語の文", L"章。"}},
+    };
+    for (const auto& c : cases) {
+        int widest = 0;
+        for (const auto& line : c.lines)
+            widest = std::max(widest, Width(line));
+        const Rect rect = Measure(c.text, {0, 0, Width(c.lines[0]) + 1, 1000}, plat::kDT_WordBreak);
+        EXPECT_EQ(rect.bottom, static_cast<int>(c.lines.size()) * font->Metrics().height)
+            << testing::PrintToString(std::wstring(c.text));
+        EXPECT_EQ(rect.right, widest) << testing::PrintToString(std::wstring(c.text));
+    }
+}
+
+} // namespace
