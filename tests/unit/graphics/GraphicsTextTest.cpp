@@ -406,6 +406,36 @@ TEST_F(GraphicsText, EndEllipsisCutsOnlyTheLastLineOfWrappedText)
 
 namespace {
 
+// The horizontal centre of the ink, weighted by coverage.
+double InkCentre(const CCanvas& canvas)
+{
+    double sum = 0, weighted = 0;
+    for (int y = 0; y < canvas.bitmap->Height(); ++y)
+        for (int x = 0; x < canvas.bitmap->Width(); ++x) {
+            const double alpha = canvas.At(x, y) >> 24;
+            sum += alpha;
+            weighted += alpha * x;
+        }
+    return sum > 0 ? weighted / sum : -1;
+}
+
+TEST_F(GraphicsText, RightToLeftReadingPutsATrailingBlankOnTheLeft)
+{
+    const auto draw = [&](CCanvas& target, unsigned align, const wchar_t* text) {
+        target.dc->SelectFont(font.get());
+        target.dc->SetBkMode(plat::kBk_Transparent);
+        EXPECT_EQ(target.dc->SetTextAlign(align), 0u);
+        target.dc->TextOut(10, 10, text);
+        return InkCentre(target);
+    };
+    CCanvas plain(120, 40), mirrored(120, 40), word(120, 40), mirroredWord(120, 40);
+    EXPECT_NEAR(draw(mirrored, plat::kTA_RtlReading, L"ab ") - draw(plain, 0, L"ab "), Width(L" "), 0.5);
+    // Without a blank at the end the order changes nothing, and it takes no width of its own.
+    EXPECT_NEAR(draw(mirroredWord, plat::kTA_RtlReading, L"ab"), draw(word, 0, L"ab"), 0.01);
+    EXPECT_EQ(mirrored.dc->TextAlign(), unsigned{plat::kTA_RtlReading});
+    EXPECT_EQ(mirrored.dc->GetTextExtent(L"ab ").cx, Width(L"ab "));
+}
+
 struct WrapCase
 {
     const wchar_t* text;
