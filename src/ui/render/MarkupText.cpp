@@ -219,6 +219,9 @@ private:
         bool inSelected = false;
         bool inLink = false;
         int linkIndex = 0;
+        int widest = 0;
+        int lowestImage = 0;
+        int filled = 0;
     };
 
     // ---- stacks
@@ -238,6 +241,8 @@ private:
     // ---- lines
     void SaveLine();
     void RestoreLine();
+    void RestartLine(const wchar_t* breakAt);
+    void NoteBreaks(const wchar_t* elementStart);
     bool EndLine(bool atEnd);
     void FinishMeasuredLine();
     void StartLinkSegment();
@@ -267,7 +272,8 @@ private:
         const auto index = static_cast<size_t>(p - m_text);
         return index < m_boundaries.size() ? m_boundaries[index] : 0;
     }
-    int WrapCount(const wchar_t* start, int count, int total) const;
+    int BreakCount(const wchar_t* start, int fit, int total) const;
+    int ClusterCount(const wchar_t* start, int fit, int total) const;
     int WidthOf(std::wstring_view text) const { return m_dc->GetTextExtent(text).cx; }
 
     bool DrawPass() const { return m_drawing && m_drawPass; }
@@ -322,6 +328,9 @@ private:
     int m_widest = 0;
     int m_lowestImage = 0;
     LineState m_saved;
+    // The last place on this line where it may end, and where it must end after a restart.
+    const wchar_t* m_lastBreak = nullptr;
+    const wchar_t* m_breakAt = nullptr;
 };
 
 void CMarkupLayout::PushFont(FontRecord* record)
@@ -376,6 +385,9 @@ void CMarkupLayout::SaveLine()
     m_saved.inSelected = m_inSelected;
     m_saved.inLink = m_inLink;
     m_saved.linkIndex = m_linkIndex;
+    m_saved.widest = m_widest;
+    m_saved.lowestImage = m_lowestImage;
+    m_saved.filled = m_filled;
 }
 
 void CMarkupLayout::RestoreLine()
@@ -391,6 +403,35 @@ void CMarkupLayout::RestoreLine()
     m_linkIndex = m_saved.linkIndex;
     m_dc->SelectFont(TopFont()->handle.get());
     ApplyColor();
+}
+
+// Measures the line again from its start, to end it at an earlier break point: the text that
+// passed the edge is a word that began before a tag.
+void CMarkupLayout::RestartLine(const wchar_t* breakAt)
+{
+    RestoreLine();
+    m_widest = m_saved.widest;
+    m_lowestImage = m_saved.lowestImage;
+    m_filled = m_saved.filled;
+    m_x = m_rect.left;
+    m_lineHeight = TopExtra() + FontLineHeight();
+    m_lineRight = m_x;
+    m_lineEnd = false;
+    StartLinkSegment();
+    m_breakAt = breakAt;
+    m_lastBreak = nullptr;
+}
+
+// Remembers the last break point inside or right after the element that ended at the current position.
+void CMarkupLayout::NoteBreaks(const wchar_t* elementStart)
+{
+    for (const wchar_t* q = m_p; q > elementStart; --q) {
+        if (CanBreakBefore(q)) {
+            if (m_lastBreak == nullptr || q > m_lastBreak)
+                m_lastBreak = q;
+            return;
+        }
+    }
 }
 
 void CMarkupLayout::FinishMeasuredLine()
@@ -448,8 +489,9 @@ bool CMarkupLayout::EndLine(bool atEnd)
     if (!DrawPass()) {
         m_offset = 0;
         m_lineFirstLink = m_linkIndex;
-        if (m_drawing)
-            SaveLine();
+        m_lastBreak = nullptr;
+        m_breakAt = nullptr;
+        SaveLine();
     }
     if (m_drawing && m_y >= m_rect.bottom)
         return false;
@@ -715,6 +757,8 @@ void CMarkupLayout::HandleRun()
         ++end;
     if (end == start)
         ++end;
+    if (m_breakAt != nullptr && m_breakAt > start && m_breakAt < end)
+        end = m_breakAt;
     // Characters join one by one; the run is measured once count x the widest character reaches the
     // edge, and the first count whose measured width passes it is where the run overflows.
     const int maxWidth = std::max(1, Metrics().maxCharWidth);
@@ -738,7 +782,14 @@ void CMarkupLayout::HandleRun()
     }
     bool ellipsis = false;
     if (overflow) {
-        count = WrapCount(start, count - 1, total);
+        const int fit = count - 1;
+        count = (m_format & plat::kDT_WordBreak) ? BreakCount(start, fit, total) : -1;
+        if (count < 0 && !DrawPass() && m_lastBreak != nullptr && m_lastBreak < start) {
+            RestartLine(m_lastBreak);
+            return;
+        }
+        if (count < 0)
+            count = ClusterCount(start, fit, total);
         if ((m_format & plat::kDT_EndEllipsis) && count >= 1) {
             count -= count >= 2 ? 2 : 1;
             ellipsis = true;
@@ -767,23 +818,28 @@ void CMarkupLayout::HandleRun()
     m_lineRight = std::max(m_lineRight, inkRight);
 }
 
-// How many characters of a run that passes the right edge stay on the line, given that the first
-// fit of them fit: with word break, up to the last place the line-breaking rules allow (none when
-// that is the run's start: it moves whole to the next line); otherwise, or when a word is wider
-// than the line, as many as fit without splitting a character cluster. A line that holds nothing
-// else takes at least one cluster, so that every line makes progress.
-int CMarkupLayout::WrapCount(const wchar_t* start, int fit, int total) const
+// How many characters of a run that passes the right edge stay on the line with word break, given
+// that the first fit of them fit: up to the last place the line-breaking rules allow, blanks past
+// the edge included (none when that is the run's start: it moves whole to the next line); -1 when
+// the run offers no such place.
+int CMarkupLayout::BreakCount(const wchar_t* start, int fit, int total) const
 {
-    if (m_format & plat::kDT_WordBreak) {
-        int hanging = fit;
-        while (hanging < total && start[hanging] == L' ')
-            ++hanging;
-        for (int k = hanging; k >= 1; --k)
-            if (CanBreakBefore(start + k))
-                return k;
-        if (m_x > m_rect.left && CanBreakBefore(start))
-            return 0;
-    }
+    int hanging = fit;
+    while (hanging < total && start[hanging] == L' ')
+        ++hanging;
+    for (int k = hanging; k >= 1; --k)
+        if (CanBreakBefore(start + k))
+            return k;
+    if (m_x > m_rect.left && CanBreakBefore(start))
+        return 0;
+    return -1;
+}
+
+// Without word break, or for a word wider than the line: as many characters as fit without
+// splitting a character cluster. A line that holds nothing else takes at least one cluster, so
+// that every line makes progress.
+int CMarkupLayout::ClusterCount(const wchar_t* start, int fit, int total) const
+{
     int k = fit;
     while (k > 0 && !IsClusterStart(start + k))
         --k;
@@ -821,17 +877,19 @@ void CMarkupLayout::Run(const CStringUI& text)
 
     m_lineHeight = FontLineHeight() + TopExtra();
     StartLinkSegment();
-    if (m_drawing)
-        SaveLine();
+    SaveLine();
 
     for (;;) {
         const bool atEnd = *m_p == L'\0';
-        if (atEnd || m_lineEnd || m_x >= m_rect.right || *m_p == L'\n') {
+        const bool atBreak = m_breakAt != nullptr && m_p >= m_breakAt;
+        if (atEnd || atBreak || m_lineEnd || m_x >= m_rect.right || *m_p == L'\n') {
             if (!EndLine(atEnd))
                 break;
             continue;
         }
         Tag tag;
+        const wchar_t* elementStart = m_p;
+        bool placed = true;
         if (m_inRaw) {
             if (IsRawEnd(m_p) && ReadTag(m_p, tag)) {
                 m_p = tag.next;
@@ -848,11 +906,14 @@ void CMarkupLayout::Run(const CStringUI& text)
             NoteX();
         } else if (ReadTag(m_p, tag)) {
             HandleTag(tag, m_p);
+            placed = tag.letter == L'i' && m_p != elementStart;
         } else if (*m_p == L' ') {
             HandleBlank();
         } else {
             HandleRun();
         }
+        if (placed && !DrawPass())
+            NoteBreaks(elementStart);
         if (m_x >= m_rect.right || *m_p == L'\n' || *m_p == L'\0')
             m_lineEnd = true;
     }

@@ -229,13 +229,17 @@ TEST_F(MarkupText, WordBreakEndsLinesOnlyWhereTheLineBreakingRulesAllow)
     struct Case
     {
         const wchar_t* markup;
-        std::vector<std::wstring> lines; // as shown; the area is one pixel wider than the first
+        std::vector<std::wstring> lines; // as shown
+        const wchar_t* fits = nullptr;   // what the area is one pixel wider than; the first line if null
     };
     const Case cases[] = {
         {L"one two three", {L"one two", L"three"}},
         // A word that follows a tag moves whole to the next line.
         {L"see {c #FF0000}some{/c} end", {L"see some", L"end"}},
         {L"go {a x}there{/a} end", {L"go there", L"end"}},
+        // A word with a tag inside it moves whole when its second part passes the edge.
+        {L"go Valtrix{c #FF0000}'s{/c}", {L"go", L"Valtrix's"}, L"go Valtrix'"},
+        {L"see wor{c #FF0000}ld{/c}", {L"see", L"world"}, L"see wor"},
         // Arabic letters, accented Latin letters and digits are parts of words.
         {L"لقد قرأت ووافقت", {L"لقد قرأت", L"ووافقت"}},
         {L"Ärger für", {L"Ärger", L"für"}},
@@ -248,7 +252,7 @@ TEST_F(MarkupText, WordBreakEndsLinesOnlyWhereTheLineBreakingRulesAllow)
         {L"mmmmmmmmmm", {L"mmmm", L"mmmm", L"mm"}},
     };
     for (const auto& c : cases) {
-        const int width = Extent(c.lines[0]).cx + 1;
+        const int width = Extent(c.fits != nullptr ? std::wstring(c.fits) : c.lines[0]).cx + 1;
         int widest = 0;
         for (const auto& line : c.lines)
             widest = std::max(widest, Extent(line).cx);
@@ -258,6 +262,12 @@ TEST_F(MarkupText, WordBreakEndsLinesOnlyWhereTheLineBreakingRulesAllow)
         // Runs between tags are measured apart, which may round a pixel differently.
         EXPECT_NEAR(measured.right, widest, 1) << testing::PrintToString(std::wstring(c.markup));
     }
+    // Drawing ends the lines where measuring does: all of "world" is on the second line.
+    Draw(L"see wor{c #FF0000}ld{/c}", {0, 0, Extent(L"see wor").cx + 1, 60}, plat::kDT_WordBreak);
+    EXPECT_FALSE(HasInkOf(16, {0, 0, 200, LineHeight()}));
+    EXPECT_TRUE(HasInkOf(16, {Extent(L"wor").cx, LineHeight(), 200, 2 * LineHeight()}));
+    EXPECT_TRUE(InkBox({Extent(L"see").cx + 1, 0, 200, LineHeight()}).IsEmpty());
+
     // Without word break the line is cut inside the word.
     const int width = Extent(L"one two th").cx - 1;
     const RectUI chars = Measure(L"one two three", {0, 0, width, 100}, 0);
