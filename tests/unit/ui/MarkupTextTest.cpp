@@ -470,6 +470,11 @@ TEST_F(MarkupText, HostileMarkupEndsWithoutHanging)
         L"\n\n\n{n}{n}",
         L"{i strip.png -5 -5}",
         L"WWWWWWWWWWWWWWWWWWWWWWWWWWWWWW",
+        // Words cut by tags, in scripts with and without blanks, wrapped into a few pixels.
+        L"ab{c 1}cd{c 2}ef gh{c 3}ij{/c}{/c}{/c} kl{b}mn{/b}",
+        L"ภาษาไทย{b}ง่าย{/b}มาก น้ำ{u}น้ำ{/u}",
+        L"日本{b}語{/b}の{a x}文章{/a}。「{c 1}開始{/c}」",
+        L"{a x}wo{/a}{a y}rd{/a}{a z}s{/a} {a w}again{/a}",
         // Found by fuzzing: a font size past the 32-bit range.
         L"{f Tahoma 17777777777777777777772 b}x{/f}",
     };
@@ -477,8 +482,14 @@ TEST_F(MarkupText, HostileMarkupEndsWithoutHanging)
         for (unsigned format :
              {0u, unsigned{plat::kDT_SingleLine}, unsigned{plat::kDT_WordBreak},
               unsigned{plat::kDT_EndEllipsis}, plat::kDT_EndEllipsis | plat::kDT_WordBreak}) {
-            Draw(text, {0, 0, 7, 60}, format);
-            Measure(text, {0, 0, 7, 60}, format);
+            for (int width : {7, 30}) {
+                RectUI links[3];
+                CStringUI targets[3];
+                int count = 3;
+                Draw(text, {0, 0, width, 60}, format, links, targets, &count);
+                EXPECT_LE(count, 3);
+                Measure(text, {0, 0, width, 60}, format);
+            }
             Measure(text, {0, 0, 9999, 100}, format);
         }
     }
