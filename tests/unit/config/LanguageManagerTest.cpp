@@ -18,8 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kShippedConfig =
-    fs::path(__FILE__).parent_path().parent_path().parent_path().parent_path() / "assets" / "config";
+const fs::path kShippedConfig = fs::path(SK_SOURCE_DIR) / "assets" / "config";
 
 const wchar_t kShippedProductInfo[] = L"[PRODUCT]\n"
                                       L"STR_GA_TTTLE=Valtrix Norvane\n"
