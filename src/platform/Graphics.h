@@ -65,6 +65,12 @@ enum PenStyle : int
     kPS_InsideFrame = 6,
 };
 
+// Text-alignment flags of TextOut, with the classic numbering; only the reading order is offered.
+enum TextAlignFlag : unsigned
+{
+    kTA_RtlReading = 0x100, // the run is read right to left, whatever its first strong character
+};
+
 enum BackgroundMode : int
 {
     kBk_Transparent = 1,
@@ -249,13 +255,15 @@ public:
     Color SetTextColor(Color rgb);
     Color SetBkColor(Color rgb);
     int SetBkMode(int mode);
+    unsigned SetTextAlign(unsigned flags);
     CBitmap* Bitmap() const;
     CFont* Font() const;
     Color TextColor() const;
     Color BkColor() const;
     int BkMode() const;
+    unsigned TextAlign() const;
 
-    // Saves bitmap, font, colours, background mode and clip; returns the new save depth (from 1).
+    // Saves bitmap, font, colours, background mode, text alignment and clip; returns the new save depth (from 1).
     int Save();
     // saved > 0: back to the state Save returned that depth for; saved < 0: that many levels up.
     bool Restore(int saved = -1);

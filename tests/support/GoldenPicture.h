@@ -22,7 +22,7 @@ inline constexpr int kGoldenTolerance = 24;
 
 inline std::filesystem::path GoldenPicturePath(const std::string& name)
 {
-    return std::filesystem::path(__FILE__).parent_path() / ".." / "ui" / "golden" / (name + ".png");
+    return std::filesystem::path(SK_SOURCE_DIR) / "tests" / "ui" / "golden" / (name + ".png");
 }
 
 // Expects the bitmap to match tests/ui/golden/<name>.png within the tolerance; with

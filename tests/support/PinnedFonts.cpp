@@ -18,10 +18,14 @@ CPinnedFonts::CPinnedFonts()
     m_folder = pattern;
     const std::filesystem::path fonts = m_folder / "fonts";
     std::filesystem::create_directories(fonts, error);
-    for (const char* file :
-         {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf", "DejaVuSans-Oblique.ttf", "DejaVuSans-BoldOblique.ttf"}) {
-        std::filesystem::create_symlink(std::filesystem::path("/usr/share/fonts/truetype/dejavu") / file,
-                                        fonts / file, error);
+    for (const char* file : {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                             "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+                             "/usr/share/fonts/truetype/dejavu/DejaVuSans-Oblique.ttf",
+                             "/usr/share/fonts/truetype/dejavu/DejaVuSans-BoldOblique.ttf",
+                             "/usr/share/fonts/truetype/noto/NotoSansThai-Regular.ttf",
+                             "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"}) {
+        const std::filesystem::path target(file);
+        std::filesystem::create_symlink(target, fonts / target.filename(), error);
     }
     std::ofstream conf(m_folder / "fonts.conf");
     conf << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n<fontconfig>\n"

@@ -47,6 +47,7 @@ struct DcState
     Color textColor = 0;
     Color bkColor = 0xFFFFFF;
     int bkMode = kBk_Opaque;
+    unsigned textAlign = 0;
     std::optional<CRegion> clip;
 };
 

@@ -237,6 +237,11 @@ int CDeviceContext::SetBkMode(int mode)
     return std::exchange(m_impl->state.bkMode, mode);
 }
 
+unsigned CDeviceContext::SetTextAlign(unsigned flags)
+{
+    return std::exchange(m_impl->state.textAlign, flags & kTA_RtlReading);
+}
+
 CBitmap* CDeviceContext::Bitmap() const
 {
     return m_impl->state.bitmap;
@@ -256,6 +261,10 @@ Color CDeviceContext::BkColor() const
 int CDeviceContext::BkMode() const
 {
     return m_impl->state.bkMode;
+}
+unsigned CDeviceContext::TextAlign() const
+{
+    return m_impl->state.textAlign;
 }
 
 int CDeviceContext::Save()

@@ -198,7 +198,9 @@ void CDeviceContext::TextOut(int x, int y, std::wstring_view text)
     cairo_t* cr = m_impl->Canvas();
     if (!font || !cr || text.empty())
         return;
-    PreparedText prepared{WideToUtf8(text), {}};
+    // A right-to-left mark first makes the paragraph right to left, and it has no width.
+    const char* rtlMark = (m_impl->state.textAlign & kTA_RtlReading) ? "\u200F" : "";
+    PreparedText prepared{rtlMark + WideToUtf8(text), {}};
     LayoutPtr layout = MakeLayout(*font, prepared, -1);
     PangoLayoutLine* line = pango_layout_get_line_readonly(layout.get(), 0);
     const TextMetrics& tm = font->Metrics();

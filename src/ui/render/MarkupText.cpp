@@ -6,6 +6,7 @@
 #include <limits>
 #include <vector>
 
+#include "platform/Text.h"
 #include "ui/core/ResourceFont.h"
 #include "ui/core/ResourceImage.h"
 #include "ui/core/UIAttributes.h"
@@ -46,11 +47,6 @@ bool IsTagOpen(wchar_t ch)
 bool IsTagClose(wchar_t ch)
 {
     return ch == L'}' || ch == L'>';
-}
-
-bool IsAsciiLetter(wchar_t ch)
-{
-    return (ch >= L'a' && ch <= L'z') || (ch >= L'A' && ch <= L'Z');
 }
 
 // One tag: its letter, whether it closes, its argument text and where the text goes on after it.
@@ -136,6 +132,61 @@ int32_t ReadSignedHex(const wchar_t* p)
         std::clamp<int64_t>(value, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
+constexpr wchar_t kObjectReplacement = 0xFFFC;
+
+// Boundary flags (plat::TextBoundaries) for every position of the marked-up text, found on the text
+// as it is shown: tags drop out, escapes count as their character and an image as one object, so a
+// tag inside a word makes no break point. A tag's position carries the flags of the text after it.
+std::vector<uint8_t> MarkupBoundaries(const CStringUI& markup)
+{
+    const wchar_t* text = markup.GetData();
+    const size_t length = static_cast<size_t>(markup.GetLength());
+    std::wstring shown;
+    std::vector<size_t> where;
+    const auto add = [&](wchar_t ch, size_t position) {
+        shown += ch;
+        where.push_back(position);
+    };
+    bool raw = false;
+    size_t p = 0;
+    while (p < length) {
+        Tag tag;
+        if (raw && IsRawEnd(text + p) && ReadTag(text + p, tag)) {
+            raw = false;
+            p = static_cast<size_t>(tag.next - text);
+        } else if (raw) {
+            add(text[p], p);
+            ++p;
+        } else if (const wchar_t escaped = ReadEscape(text + p)) {
+            add(escaped, p);
+            p += 3;
+        } else if (ReadTag(text + p, tag)) {
+            if (!tag.closing && tag.letter == L'r')
+                raw = true;
+            else if (!tag.closing && tag.letter == L'i' && tag.args < tag.argsEnd)
+                add(kObjectReplacement, p);
+            else if (!tag.closing && (tag.letter == L'n' || tag.letter == L'p'))
+                add(L'\n', p);
+            p = static_cast<size_t>(tag.next - text);
+        } else {
+            add(text[p], p);
+            ++p;
+        }
+    }
+    const std::vector<uint8_t> found = plat::TextBoundaries(shown);
+    std::vector<uint8_t> flags(length + 1, 0);
+    std::vector<bool> isText(length + 1, false);
+    for (size_t i = 0; i < where.size(); ++i) {
+        flags[where[i]] = found[i];
+        isText[where[i]] = true;
+    }
+    flags[length] = found[shown.size()];
+    for (size_t i = length; i-- > 0;)
+        if (!isText[i])
+            flags[i] = flags[i + 1];
+    return flags;
+}
+
 // One call of DrawMarkupText: the layout state and the two passes over each line.
 class CMarkupLayout
 {
@@ -150,6 +201,8 @@ public:
     {
         m_baseColor = color & 0x00FFFFFFu;
         m_baseFont = manager->FontRecordById(font);
+        const wchar_t* direction = manager->GetCustomWindowAttribute(kDirectionAttribute);
+        m_rightToLeft = direction != nullptr && CStringUI(direction).EqualsNoCase(L"rtl");
     }
 
     void Run(const CStringUI& text);
@@ -166,6 +219,9 @@ private:
         bool inSelected = false;
         bool inLink = false;
         int linkIndex = 0;
+        int widest = 0;
+        int lowestImage = 0;
+        int filled = 0;
     };
 
     // ---- stacks
@@ -185,6 +241,8 @@ private:
     // ---- lines
     void SaveLine();
     void RestoreLine();
+    void RestartLine(const wchar_t* breakAt);
+    void NoteBreaks(const wchar_t* elementStart);
     bool EndLine(bool atEnd);
     void FinishMeasuredLine();
     void StartLinkSegment();
@@ -199,6 +257,23 @@ private:
     void HandleRun();
     void DrawRun(int runX, std::wstring_view run, bool ellipsis);
     int TextY(int height) const;
+    // Where an element placed at x (as if the line ran left to right) is drawn: lines of a
+    // right-to-left window run from the line's right end.
+    int DrawX(int x, int width) const
+    {
+        if (!m_rightToLeft)
+            return x + m_offset;
+        return m_rect.left + m_offset + m_measuredWidth - (x - m_rect.left) - width;
+    }
+    bool CanBreakBefore(const wchar_t* p) const { return (BoundaryAt(p) & plat::kBoundary_LineBreak) != 0; }
+    bool IsClusterStart(const wchar_t* p) const { return (BoundaryAt(p) & plat::kBoundary_Cluster) != 0; }
+    uint8_t BoundaryAt(const wchar_t* p) const
+    {
+        const auto index = static_cast<size_t>(p - m_text);
+        return index < m_boundaries.size() ? m_boundaries[index] : 0;
+    }
+    int BreakCount(const wchar_t* start, int fit, int total) const;
+    int ClusterCount(const wchar_t* start, int fit, int total) const;
     int WidthOf(std::wstring_view text) const { return m_dc->GetTextExtent(text).cx; }
 
     bool DrawPass() const { return m_drawing && m_drawPass; }
@@ -219,6 +294,9 @@ private:
     unsigned m_format;
     bool m_drawing;
     bool m_singleLine;
+    bool m_rightToLeft = false;
+    const wchar_t* m_text = nullptr;
+    std::vector<uint8_t> m_boundaries;
 
     FontRecord* m_baseFont = nullptr;
     ColorUI m_baseColor = 0;
@@ -250,6 +328,9 @@ private:
     int m_widest = 0;
     int m_lowestImage = 0;
     LineState m_saved;
+    // The last place on this line where it may end, and where it must end after a restart.
+    const wchar_t* m_lastBreak = nullptr;
+    const wchar_t* m_breakAt = nullptr;
 };
 
 void CMarkupLayout::PushFont(FontRecord* record)
@@ -304,6 +385,9 @@ void CMarkupLayout::SaveLine()
     m_saved.inSelected = m_inSelected;
     m_saved.inLink = m_inLink;
     m_saved.linkIndex = m_linkIndex;
+    m_saved.widest = m_widest;
+    m_saved.lowestImage = m_lowestImage;
+    m_saved.filled = m_filled;
 }
 
 void CMarkupLayout::RestoreLine()
@@ -319,6 +403,35 @@ void CMarkupLayout::RestoreLine()
     m_linkIndex = m_saved.linkIndex;
     m_dc->SelectFont(TopFont()->handle.get());
     ApplyColor();
+}
+
+// Measures the line again from its start, to end it at an earlier break point: the text that
+// passed the edge is a word that began before a tag.
+void CMarkupLayout::RestartLine(const wchar_t* breakAt)
+{
+    RestoreLine();
+    m_widest = m_saved.widest;
+    m_lowestImage = m_saved.lowestImage;
+    m_filled = m_saved.filled;
+    m_x = m_rect.left;
+    m_lineHeight = TopExtra() + FontLineHeight();
+    m_lineRight = m_x;
+    m_lineEnd = false;
+    StartLinkSegment();
+    m_breakAt = breakAt;
+    m_lastBreak = nullptr;
+}
+
+// Remembers the last break point inside or right after the element that ended at the current position.
+void CMarkupLayout::NoteBreaks(const wchar_t* elementStart)
+{
+    for (const wchar_t* q = m_p; q > elementStart; --q) {
+        if (CanBreakBefore(q)) {
+            if (m_lastBreak == nullptr || q > m_lastBreak)
+                m_lastBreak = q;
+            return;
+        }
+    }
 }
 
 void CMarkupLayout::FinishMeasuredLine()
@@ -363,8 +476,10 @@ bool CMarkupLayout::EndLine(bool atEnd)
                 m_offset = m_rect.GetWidth() - m_measuredWidth;
             // Link segments sit where the line is drawn.
             for (int i = lineFirstLink; i < measuredEnd; ++i) {
-                m_linkRects[i].left += m_offset;
-                m_linkRects[i].right += m_offset;
+                RectUI& link = m_linkRects[i];
+                const int left = DrawX(link.left, link.GetWidth());
+                link.right = left + link.GetWidth();
+                link.left = left;
             }
         }
     }
@@ -374,8 +489,9 @@ bool CMarkupLayout::EndLine(bool atEnd)
     if (!DrawPass()) {
         m_offset = 0;
         m_lineFirstLink = m_linkIndex;
-        if (m_drawing)
-            SaveLine();
+        m_lastBreak = nullptr;
+        m_breakAt = nullptr;
+        SaveLine();
     }
     if (m_drawing && m_y >= m_rect.bottom)
         return false;
@@ -507,7 +623,8 @@ void CMarkupLayout::HandleImage(const Tag& tag, const wchar_t* tagStart)
             top = m_y + m_measuredHeight - height;
         else if (TopAlign() == kAlignCenter)
             top = m_y + (m_measuredHeight - height) / 2;
-        const RectUI dest{m_x + m_offset, top, m_x + m_offset + frameWidth, top + height};
+        const int left = DrawX(m_x, frameWidth);
+        const RectUI dest{left, top, left + frameWidth, top + height};
         const RectUI source{frameWidth * index, 0, frameWidth * (index + 1), height};
         CDrawEngine::DrawImageParts(m_dc, image->bitmap.get(), dest, dest, source, {}, image->hasAlpha, 255,
                                     false, false, false);
@@ -614,9 +731,11 @@ void CMarkupLayout::DrawRun(int runX, std::wstring_view run, bool ellipsis)
         return;
     m_dc->SetBkMode(m_inSelected ? plat::kBk_Opaque : plat::kBk_Transparent);
     const int y = TextY(Metrics().height);
-    m_dc->TextOut(runX + m_offset, y, run);
+    const int width = WidthOf(run);
+    const int x = DrawX(runX, width);
+    m_dc->TextOut(x, y, run);
     if (ellipsis)
-        m_dc->TextOut(runX + m_offset + WidthOf(run), y, L"...");
+        m_dc->TextOut(m_rightToLeft ? x - WidthOf(L"...") : x + width, y, L"...");
 }
 
 void CMarkupLayout::HandleBlank()
@@ -625,7 +744,6 @@ void CMarkupLayout::HandleBlank()
     ++m_p;
     DrawRun(runX, L" ", false);
     m_x = ClampCoordinate(int64_t{m_x} + WidthOf(L" "));
-    NoteX();
 }
 
 void CMarkupLayout::HandleRun()
@@ -639,6 +757,8 @@ void CMarkupLayout::HandleRun()
         ++end;
     if (end == start)
         ++end;
+    if (m_breakAt != nullptr && m_breakAt > start && m_breakAt < end)
+        end = m_breakAt;
     // Characters join one by one; the run is measured once count x the widest character reaches the
     // edge, and the first count whose measured width passes it is where the run overflows.
     const int maxWidth = std::max(1, Metrics().maxCharWidth);
@@ -662,16 +782,14 @@ void CMarkupLayout::HandleRun()
     }
     bool ellipsis = false;
     if (overflow) {
-        if (count > 1)
-            --count;
-        if (m_format & plat::kDT_WordBreak) {
-            for (int k = count; k >= 1; --k) {
-                if (!IsAsciiLetter(start[k - 1])) {
-                    count = k;
-                    break;
-                }
-            }
+        const int fit = count - 1;
+        count = (m_format & plat::kDT_WordBreak) ? BreakCount(start, fit, total) : -1;
+        if (count < 0 && !DrawPass() && m_lastBreak != nullptr && m_lastBreak < start) {
+            RestartLine(m_lastBreak);
+            return;
         }
+        if (count < 0)
+            count = ClusterCount(start, fit, total);
         if ((m_format & plat::kDT_EndEllipsis) && count >= 1) {
             count -= count >= 2 ? 2 : 1;
             ellipsis = true;
@@ -683,14 +801,62 @@ void CMarkupLayout::HandleRun()
     }
     const std::wstring_view run(start, static_cast<size_t>(count));
     const int runX = m_x;
-    DrawRun(runX, run, ellipsis);
     m_p = start + count;
-    m_x = ellipsis ? std::max(m_rect.right, m_x) : ClampCoordinate(int64_t{m_x} + WidthOf(run));
-    NoteX();
+    if (ellipsis) {
+        DrawRun(runX, run, true);
+        m_x = std::max(m_rect.right, m_x);
+        NoteX();
+        return;
+    }
+    // Blanks widen a line only once text follows them, so those that end a wrapped line hang past
+    // the edge, unseen, and take no part in its width or alignment.
+    const size_t inkLength = run.find_last_not_of(L' ') + 1;
+    DrawRun(runX, overflow ? run.substr(0, inkLength) : run, false);
+    const int inkRight = ClampCoordinate(int64_t{runX} + WidthOf(run.substr(0, inkLength)));
+    m_x = inkLength == run.size() ? inkRight : ClampCoordinate(int64_t{runX} + WidthOf(run));
+    m_widest = std::max(m_widest, inkRight);
+    m_lineRight = std::max(m_lineRight, inkRight);
+}
+
+// How many characters of a run that passes the right edge stay on the line with word break, given
+// that the first fit of them fit: up to the last place the line-breaking rules allow, blanks past
+// the edge included (none when that is the run's start: it moves whole to the next line); -1 when
+// the run offers no such place.
+int CMarkupLayout::BreakCount(const wchar_t* start, int fit, int total) const
+{
+    int hanging = fit;
+    while (hanging < total && start[hanging] == L' ')
+        ++hanging;
+    for (int k = hanging; k >= 1; --k)
+        if (CanBreakBefore(start + k))
+            return k;
+    if (m_x > m_rect.left && CanBreakBefore(start))
+        return 0;
+    return -1;
+}
+
+// Without word break, or for a word wider than the line: as many characters as fit without
+// splitting a character cluster. A line that holds nothing else takes at least one cluster, so
+// that every line makes progress.
+int CMarkupLayout::ClusterCount(const wchar_t* start, int fit, int total) const
+{
+    int k = fit;
+    while (k > 0 && !IsClusterStart(start + k))
+        --k;
+    if (k > 0 || m_x > m_rect.left)
+        return k;
+    k = 1;
+    while (k < total && !IsClusterStart(start + k))
+        ++k;
+    return k;
 }
 
 void CMarkupLayout::Run(const CStringUI& text)
 {
+    m_text = text.GetData();
+    m_boundaries = MarkupBoundaries(text);
+    if (m_rightToLeft)
+        m_dc->SetTextAlign(plat::kTA_RtlReading);
     m_p = text.GetData();
     m_x = m_rect.left;
     m_y = m_rect.top;
@@ -711,17 +877,19 @@ void CMarkupLayout::Run(const CStringUI& text)
 
     m_lineHeight = FontLineHeight() + TopExtra();
     StartLinkSegment();
-    if (m_drawing)
-        SaveLine();
+    SaveLine();
 
     for (;;) {
         const bool atEnd = *m_p == L'\0';
-        if (atEnd || m_lineEnd || m_x >= m_rect.right || *m_p == L'\n') {
+        const bool atBreak = m_breakAt != nullptr && m_p >= m_breakAt;
+        if (atEnd || atBreak || m_lineEnd || m_x >= m_rect.right || *m_p == L'\n') {
             if (!EndLine(atEnd))
                 break;
             continue;
         }
         Tag tag;
+        const wchar_t* elementStart = m_p;
+        bool placed = true;
         if (m_inRaw) {
             if (IsRawEnd(m_p) && ReadTag(m_p, tag)) {
                 m_p = tag.next;
@@ -738,11 +906,14 @@ void CMarkupLayout::Run(const CStringUI& text)
             NoteX();
         } else if (ReadTag(m_p, tag)) {
             HandleTag(tag, m_p);
+            placed = tag.letter == L'i' && m_p != elementStart;
         } else if (*m_p == L' ') {
             HandleBlank();
         } else {
             HandleRun();
         }
+        if (placed && !DrawPass())
+            NoteBreaks(elementStart);
         if (m_x >= m_rect.right || *m_p == L'\n' || *m_p == L'\0')
             m_lineEnd = true;
     }

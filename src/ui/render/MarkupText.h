@@ -9,6 +9,10 @@ class CWindowManagerUI;
 // Fonts that markup text creates are cached under ids from one process-wide counter from here up.
 inline constexpr int kFirstMarkupFontId = 30000;
 
+// The window attribute that sets the reading direction of markup paragraphs: "rtl" lays each line
+// out from the right, anything else (or none) from the left.
+inline constexpr wchar_t kDirectionAttribute[] = L"direction";
+
 // Takes the next id of the process-wide counter for a font that markup text creates.
 int NextMarkupFontId();
 

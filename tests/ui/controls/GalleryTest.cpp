@@ -86,8 +86,8 @@ constexpr GalleryTexts kArabic{
     L"تصفح...",
     L"تثبيت",
     L"تخصيص",
-    L"{c #337BDD}اتفاقية الترخيص{/c} لقد قرأت ووافقت على",
-    L"{a help}المساعدة{/a} - {a terms}الشروط{/a}",
+    L"لقد قرأت ووافقت على {c #337BDD}اتفاقية الترخيص{/c}",
+    L"اقرأ {a terms}الشروط{/a} أو {a help}اطلب المساعدة{/a}، ثم تابع التثبيت.",
     L"جارٍ التثبيت...",
     L"لا يمكن الكتابة في المجلد.",
     L"الصفحة الأولى",
@@ -95,7 +95,8 @@ constexpr GalleryTexts kArabic{
 };
 
 // Every control class the installer's skin uses, in each of its looks, in one window drawn headless.
-// Right to left mirrors the places and alignments the way the skin's right-to-left pages do.
+// Right to left mirrors the places and alignments the way the skin's right-to-left pages do, and
+// lays markup lines out from the right as a right-to-left window does.
 class GalleryTest : public testing::Test
 {
 protected:
@@ -165,6 +166,8 @@ protected:
         manager.SetDefaultFont(L"DejaVu Sans", 13, false, false, false, false);
         manager.CacheFont(0, L"DejaVu Sans", 17, true, false, false, false);
         manager.CacheFont(1, L"DejaVu Sans", 13, false, false, false, false);
+        if (rtl)
+            manager.AddCustomWindowAttribute(L"direction", L"rtl");
         m_root = new CContainerUI();
         m_root->SetAttributeList(L"bkcolor=\"#FFFFFFFF\" bordersize=\"1\" bordercolor=\"#FFCCCCCC\"");
 
@@ -176,10 +179,10 @@ protected:
             L"hotimage=\"file='img/button_hover.png' corner='2,2,2,2'\" "
             L"pushedimage=\"file='img/button_pressing.png' corner='2,2,2,2'\" "
             L"disabledimage=\"file='img/button_disable.png' corner='2,2,2,2'\"";
-        CButtonUI* normal = Add<CButtonUI>(12, 58, 112, 94, buttonLook.GetData());
-        CButtonUI* hot = Add<CButtonUI>(124, 58, 224, 94, buttonLook.GetData());
-        CButtonUI* pushed = Add<CButtonUI>(236, 58, 336, 94, buttonLook.GetData());
-        CButtonUI* disabled = Add<CButtonUI>(348, 58, 448, 94, buttonLook.GetData());
+        CButtonUI* normal = Add<CButtonUI>(12, 62, 112, 94, buttonLook.GetData());
+        CButtonUI* hot = Add<CButtonUI>(124, 62, 224, 94, buttonLook.GetData());
+        CButtonUI* pushed = Add<CButtonUI>(236, 62, 336, 94, buttonLook.GetData());
+        CButtonUI* disabled = Add<CButtonUI>(348, 62, 448, 94, buttonLook.GetData());
         disabled->SetEnabled(false);
         (void)normal;
 
@@ -188,11 +191,12 @@ protected:
                                      L"normalimage=\"file='img/browse-df.png' corner='1,1,1,1'\" "
                                      L"hotimage=\"file='img/browse-ho.png' corner='1,1,1,1'\" "
                                      L"pushedimage=\"file='img/browse-ho.png' corner='1,1,1,1'\"";
-        CButtonUI* browseHot = Add<CButtonUI>(358, 12, 448, 44, browseLook.GetData());
+        CButtonUI* browseHot = Add<CButtonUI>(358, 8, 448, 40, browseLook.GetData());
 
-        Add<CLabelUI>(12, 12, 134, 44,
+        Add<CLabelUI>(12, 8, 134, 40,
                       (CStringUI(L"font=\"1\" align=\"") + End() + L"\" text=\"" + t.path + L"\"").GetData());
-        Add<CLabelUI>(146, 44, 448, 58,
+        // The error tip is as tall as the skin makes it: shorter, it cuts off the Arabic marks below the line.
+        Add<CLabelUI>(146, 40, 448, 60,
                       (CStringUI(L"font=\"1\" textcolor=\"#FFFF0000\" align=\"") + Start() + L"\" text=\"" +
                        t.tip + L"\"")
                           .GetData());
@@ -247,7 +251,7 @@ protected:
 
         // The path field last, so it never takes the first focus.
         CEditUI* edit =
-            Add<CEditUI>(146, 12, 346, 44,
+            Add<CEditUI>(146, 8, 346, 40,
                          L"font=\"1\" bordersize=\"1\" bordercolor=\"#FFE0E0E0\" "
                          L"focusbordercolor=\"#FF337BDD\" borderround=\"2,2\" textpadding=\"4,0,4,0\"");
         edit->SetText(L"/opt/Valtrix/");

@@ -3,6 +3,7 @@
 #include "ControlsFixture.h"
 #include "platform/Window.h"
 #include "ui/control/Text.h"
+#include "ui/render/MarkupText.h"
 
 namespace {
 
@@ -56,6 +57,22 @@ TEST_F(TextTest, TwoLinksOnOneLineSendTheirSegmentIndexes)
     ASSERT_EQ(m_log.Types(), (std::vector<std::wstring>{L"link", L"link"}));
     EXPECT_EQ(m_log.entries[0].wParam, 0u);
     EXPECT_EQ(m_log.entries[1].wParam, 1u);
+}
+
+TEST_F(TextTest, InARightToLeftWindowTheFirstLinkStandsAtTheRightAndClicksFindIt)
+{
+    ASSERT_TRUE(m_manager.AddCustomWindowAttribute(kDirectionAttribute, L"rtl"));
+    text.SetAttribute(L"align", L"right");
+    Paint(text);
+    ASSERT_EQ(text.GetLinkCount(), 2);
+    EXPECT_EQ(text.GetLinkRect(0).right, 218);
+    EXPECT_GT(text.GetLinkRect(0).left, text.GetLinkRect(1).right);
+    // The text drawn inside each rectangle is the link's: there is ink in both.
+    EXPECT_GT(Inked(text.GetLinkRect(0)), 0);
+    EXPECT_GT(Inked(text.GetLinkRect(1)), 0);
+    Send(EventButtonUp, Centre(text.GetLinkRect(0)));
+    ASSERT_EQ(m_log.Types(), (std::vector<std::wstring>{L"link"}));
+    EXPECT_EQ(m_log.entries[0].wParam, 0u);
 }
 
 TEST_F(TextTest, DisabledTextSendsNoLinkAndAsksForNoCursor)

@@ -18,8 +18,7 @@ protected:
     void SetUp() override
     {
         m_previousFolder = CWindowManagerUI::ResourceFolder();
-        const std::filesystem::path skin =
-            std::filesystem::path(__FILE__).parent_path() / ".." / ".." / ".." / "assets" / "skin";
+        const std::filesystem::path skin = std::filesystem::path(SK_SOURCE_DIR) / "assets" / "skin";
         CWindowManagerUI::SetResourceFolder(skin.wstring().c_str());
         CLayoutBuilder builder;
         CControlUI* root = builder.Build(plat::ResourceId(L"main.xml"), nullptr, nullptr, &m_manager);

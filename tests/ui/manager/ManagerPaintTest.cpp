@@ -154,7 +154,7 @@ TEST_F(ManagerPaintTest, RenderToBitmapPaintsTheRectangleAndLaysTheFilterOverIt)
     EXPECT_EQ(filtered->Pixel(0, 0) & 0xFFFFFF, 0x00FF00u);
 }
 
-TEST_F(ManagerPaintTest, PerPixelLayeredModeIsAcceptedAndThePlainModeStays)
+TEST_F(ManagerPaintTest, ALayeredImageThatCannotLoadIsKeptAndTheWindowPaintsPlainly)
 {
     CreateHost();
     Manager().ApplyWindowAttribute(L"layeredimage", L"file='nothing.png'");
@@ -167,7 +167,7 @@ TEST_F(ManagerPaintTest, PerPixelLayeredModeIsAcceptedAndThePlainModeStays)
     EXPECT_EQ(PixelAt(Window(), 10, 10), 0x00FF00u);
 }
 
-TEST_F(ManagerPaintTest, OpacityMakesTheWindowUniformlyTranslucent)
+TEST_F(ManagerPaintTest, OpacityIsStoredAndGivesTheWindowTheLayeredStyle)
 {
     CreateHost();
     Manager().ApplyWindowAttribute(L"opacity", L"128");

@@ -18,8 +18,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kShippedConfig =
-    fs::path(__FILE__).parent_path().parent_path().parent_path().parent_path() / "assets" / "config";
+const fs::path kShippedConfig = fs::path(SK_SOURCE_DIR) / "assets" / "config";
 
 const wchar_t kShippedProductInfo[] = L"[PRODUCT]\n"
                                       L"STR_GA_TTTLE=Valtrix Norvane\n"
@@ -457,13 +456,14 @@ TEST_F(LanguageManagerTest, EveryShippedLanguageDefinesEveryTextInItsOwnWords)
     }
 }
 
-TEST_F(LanguageManagerTest, ArabicLicenceLineListsTheColouredRunFirst)
+TEST_F(LanguageManagerTest, ArabicLicenceLineIsInReadingOrderWithTheColouredLicenceNameLast)
 {
     UnpackShippedConfiguration();
     Load("ar_SA.UTF-8");
-    // Runs are placed left to right, so the end of the sentence (the licence name) comes first.
+    // The right-to-left skin lays markup out from the right, so the text keeps its reading order.
     const std::wstring licence = m_manager.GetString(L"STR_LISENCE");
-    EXPECT_EQ(licence.rfind(L"{c #337BDD}", 0), 0u);
+    EXPECT_EQ(licence.rfind(L"لقد قرأت ووافقت على {c #337BDD}", 0), 0u);
+    EXPECT_EQ(licence.substr(licence.size() - 4), L"{/c}");
     EXPECT_EQ(licence.find(L"{c #337BDD}Valtrix"), std::wstring::npos);
 }
 

@@ -403,3 +403,62 @@ TEST_F(GraphicsText, EndEllipsisCutsOnlyTheLastLineOfWrappedText)
 }
 
 } // namespace
+
+namespace {
+
+// The horizontal centre of the ink, weighted by coverage.
+double InkCentre(const CCanvas& canvas)
+{
+    double sum = 0, weighted = 0;
+    for (int y = 0; y < canvas.bitmap->Height(); ++y)
+        for (int x = 0; x < canvas.bitmap->Width(); ++x) {
+            const double alpha = canvas.At(x, y) >> 24;
+            sum += alpha;
+            weighted += alpha * x;
+        }
+    return sum > 0 ? weighted / sum : -1;
+}
+
+TEST_F(GraphicsText, RightToLeftReadingPutsATrailingBlankOnTheLeft)
+{
+    const auto draw = [&](CCanvas& target, unsigned align, const wchar_t* text) {
+        target.dc->SelectFont(font.get());
+        target.dc->SetBkMode(plat::kBk_Transparent);
+        EXPECT_EQ(target.dc->SetTextAlign(align), 0u);
+        target.dc->TextOut(10, 10, text);
+        return InkCentre(target);
+    };
+    CCanvas plain(120, 40), mirrored(120, 40), word(120, 40), mirroredWord(120, 40);
+    EXPECT_NEAR(draw(mirrored, plat::kTA_RtlReading, L"ab ") - draw(plain, 0, L"ab "), Width(L" "), 0.5);
+    // Without a blank at the end the order changes nothing, and it takes no width of its own.
+    EXPECT_NEAR(draw(mirroredWord, plat::kTA_RtlReading, L"ab"), draw(word, 0, L"ab"), 0.01);
+    EXPECT_EQ(mirrored.dc->TextAlign(), unsigned{plat::kTA_RtlReading});
+    EXPECT_EQ(mirrored.dc->GetTextExtent(L"ab ").cx, Width(L"ab "));
+}
+
+struct WrapCase
+{
+    const wchar_t* text;
+    std::vector<std::wstring> lines; // as wrapped into one pixel more than the first line
+};
+
+TEST_F(GraphicsText, WordBreakWrapsWhereTheLineBreakingRulesAllowInEveryScript)
+{
+    const WrapCase cases[] = {
+        {L"one two three", {L"one two", L"three"}},
+        {L"لقد قرأت ووافقت", {L"لقد قرأت", L"ووافقت"}},
+        {L"ภาษาไทยง่าย", {L"ภาษาไทย", L"ง่าย"}},
+        {L"日本語の文章。", {L"日本語の文", L"章。"}},
+    };
+    for (const auto& c : cases) {
+        int widest = 0;
+        for (const auto& line : c.lines)
+            widest = std::max(widest, Width(line));
+        const Rect rect = Measure(c.text, {0, 0, Width(c.lines[0]) + 1, 1000}, plat::kDT_WordBreak);
+        EXPECT_EQ(rect.bottom, static_cast<int>(c.lines.size()) * font->Metrics().height)
+            << testing::PrintToString(std::wstring(c.text));
+        EXPECT_EQ(rect.right, widest) << testing::PrintToString(std::wstring(c.text));
+    }
+}
+
+} // namespace

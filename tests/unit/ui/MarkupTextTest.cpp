@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "../graphics/GraphicsFixture.h"
 #include "support/GoldenPicture.h"
@@ -181,8 +182,11 @@ TEST_F(MarkupText, ALinkSplitOverTwoLinesGivesTwoSegmentsWithOneTarget)
     EXPECT_EQ(links[0].bottom, LineHeight());
     EXPECT_EQ(links[1].left, 0);
     EXPECT_EQ(links[1].top, LineHeight());
-    EXPECT_EQ(links[1].right, Extent(L" ").cx + Extent(L"long link").cx);
+    EXPECT_EQ(links[1].right, Extent(L"long link").cx);
     EXPECT_TRUE(HasInkOf(0));
+    // "end" does not fit after the link and moves whole to the third line.
+    EXPECT_TRUE(InkBox({Extent(L"long link").cx + 1, LineHeight(), width, 2 * LineHeight()}).IsEmpty());
+    EXPECT_FALSE(InkBox({0, 2 * LineHeight(), width, 60}).IsEmpty());
     ExpectGolden("markup_link_split");
 }
 
@@ -220,17 +224,125 @@ TEST_F(MarkupText, CalculatingGivesTheNaturalWidth)
     EXPECT_EQ(InkBox(), RectUI{});
 }
 
-TEST_F(MarkupText, WordBreakCutsAfterTheLastNonLetter)
+TEST_F(MarkupText, WordBreakEndsLinesOnlyWhereTheLineBreakingRulesAllow)
 {
-    // "one two th" passes the edge: "h" is dropped, then the cut goes back to after the blank.
-    const int width = Extent(L"one two th").cx - 1;
-    const RectUI measured = Measure(L"one two three", {0, 0, width, 100}, plat::kDT_WordBreak);
-    EXPECT_EQ(measured.GetHeight(), 2 * LineHeight());
-    EXPECT_EQ(measured.right, Extent(L"one two ").cx);
+    struct Case
+    {
+        const wchar_t* markup;
+        std::vector<std::wstring> lines; // as shown
+        const wchar_t* fits = nullptr;   // what the area is one pixel wider than; the first line if null
+    };
+    const Case cases[] = {
+        {L"one two three", {L"one two", L"three"}},
+        // A word that follows a tag moves whole to the next line.
+        {L"see {c #FF0000}some{/c} end", {L"see some", L"end"}},
+        {L"go {a x}there{/a} end", {L"go there", L"end"}},
+        // A word with a tag inside it moves whole when its second part passes the edge.
+        {L"go Valtrix{c #FF0000}'s{/c}", {L"go", L"Valtrix's"}, L"go Valtrix'"},
+        {L"see wor{c #FF0000}ld{/c}", {L"see", L"world"}, L"see wor"},
+        // Arabic letters, accented Latin letters and digits are parts of words.
+        {L"لقد قرأت ووافقت", {L"لقد قرأت", L"ووافقت"}},
+        {L"Ärger für", {L"Ärger", L"für"}},
+        {L"v3.14 beta", {L"v3.14", L"beta"}},
+        // Thai words have no blanks between them; Japanese breaks between ideographs but keeps a
+        // full stop with its character.
+        {L"ภาษาไทยง่าย", {L"ภาษาไทย", L"ง่าย"}},
+        {L"日本語の文章。", {L"日本語の文", L"章。"}},
+        // A word wider than the line is cut where it passes the edge.
+        {L"mmmmmmmmmm", {L"mmmm", L"mmmm", L"mm"}},
+    };
+    for (const auto& c : cases) {
+        const int width = Extent(c.fits != nullptr ? std::wstring(c.fits) : c.lines[0]).cx + 1;
+        int widest = 0;
+        for (const auto& line : c.lines)
+            widest = std::max(widest, Extent(line).cx);
+        const RectUI measured = Measure(c.markup, {0, 0, width, 200}, plat::kDT_WordBreak);
+        EXPECT_EQ(measured.GetHeight(), static_cast<int>(c.lines.size()) * LineHeight())
+            << testing::PrintToString(std::wstring(c.markup));
+        // Runs between tags are measured apart, which may round a pixel differently.
+        EXPECT_NEAR(measured.right, widest, 1) << testing::PrintToString(std::wstring(c.markup));
+    }
+    // Drawing ends the lines where measuring does: all of "world" is on the second line.
+    Draw(L"see wor{c #FF0000}ld{/c}", {0, 0, Extent(L"see wor").cx + 1, 60}, plat::kDT_WordBreak);
+    EXPECT_FALSE(HasInkOf(16, {0, 0, 200, LineHeight()}));
+    EXPECT_TRUE(HasInkOf(16, {Extent(L"wor").cx, LineHeight(), 200, 2 * LineHeight()}));
+    EXPECT_TRUE(InkBox({Extent(L"see").cx + 1, 0, 200, LineHeight()}).IsEmpty());
+
     // Without word break the line is cut inside the word.
+    const int width = Extent(L"one two th").cx - 1;
     const RectUI chars = Measure(L"one two three", {0, 0, width, 100}, 0);
     EXPECT_EQ(chars.GetHeight(), 2 * LineHeight());
     EXPECT_EQ(chars.right, Extent(L"one two t").cx);
+}
+
+TEST_F(MarkupText, ARightToLeftWindowLaysEachLineOutFromTheRight)
+{
+    ASSERT_TRUE(manager.AddCustomWindowAttribute(kDirectionAttribute, L"rtl"));
+    RectUI links[2];
+    CStringUI targets[2];
+    int count = 2;
+    const int width = Extent(L"first second").cx;
+    Draw(L"{a one}first{/a} {c #FF0000}second{/c}", {10, 4, 200, 60}, plat::kDT_SingleLine, links, targets,
+         &count);
+    // The first element stands at the line's right end, the later ones to its left.
+    ASSERT_EQ(count, 1);
+    EXPECT_EQ(links[0].right, 10 + width);
+    EXPECT_EQ(links[0].left, 10 + width - Extent(L"first").cx);
+    EXPECT_TRUE(HasInkOf(16, {10, 0, 10 + Extent(L"second").cx, 60}));
+    EXPECT_FALSE(HasInkOf(16, {10 + Extent(L"second ").cx, 0, 200, 60}));
+    EXPECT_TRUE(HasInkOf(0, links[0]));
+
+    // Right alignment puts the line's start against the right edge; wrapped lines each do.
+    canvas.dc->FillSolidRect({0, 0, 200, 60}, kWhite);
+    Draw(L"one two {c #FF0000}three{/c}", {0, 0, Extent(L"one two").cx + 20, 60},
+         plat::kDT_WordBreak | plat::kDT_Right);
+    const int right = Extent(L"one two").cx + 20;
+    EXPECT_TRUE(HasInkOf(16, {right - Extent(L"three").cx - 1, LineHeight(), right, 2 * LineHeight()}));
+    EXPECT_GE(InkBox({0, 0, 200, LineHeight()}).left, right - Extent(L"one two").cx - 1);
+}
+
+// Paragraphs of the three scripts that break lines differently, each at a wide and a narrow width.
+TEST_F(MarkupText, ArabicThaiAndJapaneseParagraphsMatchTheirReviewedPictures)
+{
+    struct Case
+    {
+        const char* picture;
+        const wchar_t* markup;
+        bool rightToLeft;
+    };
+    const Case cases[] = {
+        {"markup_paragraph_arabic",
+         L"تثبيت البرنامج على جهازك سهل وسريع. اقرأ {a terms}شروط الترخيص{/a} ثم اضغط على "
+         L"{c #337BDD}زر التثبيت{/c} للمتابعة.",
+         true},
+        {"markup_paragraph_thai",
+         L"โปรแกรมติดตั้งจะดาวน์โหลดไฟล์ที่จำเป็นทั้งหมด {c #337BDD}โปรดรอสักครู่{/c} "
+         L"แล้วกด{a start}ปุ่มเริ่มใช้งาน{/a}",
+         false},
+        {"markup_paragraph_japanese",
+         L"インストーラーは必要なファイルをすべてダウンロードします。{c #337BDD}しばらくお待ちください。{/c}"
+         L"完了したら{a start}「今すぐ開始」{/a}を押してください。",
+         false},
+    };
+    for (const auto& c : cases) {
+        CWindowManagerUI paragraphManager;
+        sktest::CCanvas paragraphs{340, 170};
+        paragraphs.dc->FillSolidRect({0, 0, 340, 170}, kWhite);
+        paragraphManager.SetWindowDC(paragraphs.dc.get());
+        ASSERT_NE(paragraphManager.CacheFont(kBaseFont, L"DejaVu Sans", 14, false, false, false, false), nullptr);
+        if (c.rightToLeft)
+            paragraphManager.AddCustomWindowAttribute(kDirectionAttribute, L"rtl");
+        const unsigned format = plat::kDT_WordBreak | (c.rightToLeft ? plat::kDT_Right : 0u);
+        for (RectUI area : {RectUI{4, 4, 204, 166}, RectUI{216, 4, 336, 166}}) {
+            RectUI links[4];
+            CStringUI targets[4];
+            int count = 4;
+            CDrawEngine::DrawMarkupText(paragraphs.dc.get(), &paragraphManager, area, c.markup, 0xFF000000,
+                                        links, targets, count, kBaseFont, format);
+            EXPECT_GE(count, 1) << c.picture;
+        }
+        sktest::ExpectGolden(*paragraphs.bitmap, c.picture);
+    }
 }
 
 TEST_F(MarkupText, SingleLineAlignmentMovesTheText)
@@ -358,6 +470,11 @@ TEST_F(MarkupText, HostileMarkupEndsWithoutHanging)
         L"\n\n\n{n}{n}",
         L"{i strip.png -5 -5}",
         L"WWWWWWWWWWWWWWWWWWWWWWWWWWWWWW",
+        // Words cut by tags, in scripts with and without blanks, wrapped into a few pixels.
+        L"ab{c 1}cd{c 2}ef gh{c 3}ij{/c}{/c}{/c} kl{b}mn{/b}",
+        L"ภาษาไทย{b}ง่าย{/b}มาก น้ำ{u}น้ำ{/u}",
+        L"日本{b}語{/b}の{a x}文章{/a}。「{c 1}開始{/c}」",
+        L"{a x}wo{/a}{a y}rd{/a}{a z}s{/a} {a w}again{/a}",
         // Found by fuzzing: a font size past the 32-bit range.
         L"{f Tahoma 17777777777777777777772 b}x{/f}",
     };
@@ -365,8 +482,14 @@ TEST_F(MarkupText, HostileMarkupEndsWithoutHanging)
         for (unsigned format :
              {0u, unsigned{plat::kDT_SingleLine}, unsigned{plat::kDT_WordBreak},
               unsigned{plat::kDT_EndEllipsis}, plat::kDT_EndEllipsis | plat::kDT_WordBreak}) {
-            Draw(text, {0, 0, 7, 60}, format);
-            Measure(text, {0, 0, 7, 60}, format);
+            for (int width : {7, 30}) {
+                RectUI links[3];
+                CStringUI targets[3];
+                int count = 3;
+                Draw(text, {0, 0, width, 60}, format, links, targets, &count);
+                EXPECT_LE(count, 3);
+                Measure(text, {0, 0, width, 60}, format);
+            }
             Measure(text, {0, 0, 9999, 100}, format);
         }
     }
