@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "platform/Debug.h"
 #include "ControlFixture.h"
 #include "support/TempDir.h"
 #include "ui/core/ResourceImage.h"
@@ -134,6 +136,66 @@ TEST_F(ControlImage, AMissingImageIsTriedOnceUntilTheDescriptionChanges)
     control->SetAttribute(L"bkimage", L"");
     EXPECT_EQ(control->GetBkImageInfo().image, nullptr);
     EXPECT_TRUE(control->GetBkImage().IsEmpty());
+}
+
+TEST_F(ControlImage, AnImageRegisteredAgainKeepsTheOldPixelsForTheControlDrawingThem)
+{
+    m_manager->CacheImage(L"img/green.bmp", nullptr, 0, false, false);
+    CControlUI* control = Attach({0, 0, 20, 20});
+    control->SetAttribute(L"bkimage", L"img/green.bmp");
+    ASSERT_NE(control->GetBkImageInfo().image, nullptr);
+
+    // Registered again (as an included file does) with a mask that clears every pixel: the table now
+    // holds the new image, and the control still draws the one it loaded.
+    CachedImage* again = m_manager->CacheImage(L"img/green.bmp", nullptr, kGreen, false, false);
+    ASSERT_NE(again, nullptr);
+    EXPECT_NE(again, control->GetBkImageInfo().image.get());
+    EXPECT_EQ(again->pixels[0], 0u);
+    sktest::CCanvas canvas(40, 40);
+    canvas.dc->FillSolidRect({0, 0, 40, 40}, kWhite);
+    control->Paint(canvas.dc.get(), {0, 0, 40, 40}, nullptr);
+    EXPECT_EQ(canvas.At(5, 5), kGreen);
+
+    // Released tables leave the drawn image whole too.
+    m_manager->ReleaseImages(false);
+    control->Paint(canvas.dc.get(), {0, 0, 40, 40}, nullptr);
+    EXPECT_EQ(canvas.At(5, 5), kGreen);
+    EXPECT_EQ(control->GetBkImageInfo().image->width, 7);
+}
+
+TEST_F(ControlImage, ImagesPastTheWindowsBudgetAreRefusedWithARecord)
+{
+    std::vector<std::string> records;
+    plat::SetDebugOutputHook([&records](const std::string& text) { records.push_back(text); });
+    m_dir.WriteFile("img/big.bmp", SolidBmp(20, 10, kGreen));
+    // Room for the 7 x 5 image and a little more, not for the 20 x 10 one beside it.
+    m_manager->SetImageMemoryBudget(7 * 5 * 4 + 100);
+
+    EXPECT_NE(m_manager->CacheImage(L"img/green.bmp", nullptr, 0, false, false), nullptr);
+    EXPECT_EQ(m_manager->CacheImage(L"img/big.bmp", nullptr, 0, false, true), nullptr);
+    EXPECT_EQ(m_manager->FindOrLoadImage(L"img/big.bmp", nullptr, 0, false), nullptr);
+    plat::SetDebugOutputHook(nullptr);
+
+    ASSERT_FALSE(records.empty());
+    EXPECT_NE(records[0].find("image \"img/big.bmp\" not loaded: the window's decoded images would pass their "
+                              "budget of 240 bytes (140 in use)"),
+              std::string::npos)
+        << records[0];
+    // Releasing the images gives the budget back.
+    m_manager->ReleaseImages(false);
+    m_manager->SetImageMemoryBudget(kImageMemoryBudget);
+    EXPECT_NE(m_manager->CacheImage(L"img/big.bmp", nullptr, 0, false, false), nullptr);
+    EXPECT_EQ(m_manager->ImageMemoryInUse(), 20u * 10 * 4);
+}
+
+TEST_F(ControlImage, APaintAskingForAMissingImageAgainDoesNotReadItAgain)
+{
+    EXPECT_EQ(m_manager->FindOrLoadImage(L"img/late.bmp", nullptr, 0, false), nullptr);
+    m_dir.WriteFile("img/late.bmp", SolidBmp(2, 2, kGreen));
+    EXPECT_EQ(m_manager->FindOrLoadImage(L"img/late.bmp", nullptr, 0, false), nullptr);
+    // A new load of the skin (its images released) tries again.
+    m_manager->ReleaseImages(false);
+    EXPECT_NE(m_manager->FindOrLoadImage(L"img/late.bmp", nullptr, 0, false), nullptr);
 }
 
 } // namespace
