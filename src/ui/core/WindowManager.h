@@ -321,8 +321,11 @@ public:
     // Null when there is none.
     static const wchar_t* LanguageString(int id);
     static void ReleaseLanguageStrings();
-    // Replaces every "%{n}" whose string n exists; other tokens stay as written.
+    // Replaces every "%{n}" whose string n exists, tokens in the strings put in as well; other tokens
+    // stay as written.
     static CStringUI ExpandLanguageTokens(const wchar_t* text);
+    static constexpr int kMaxLanguageTokenExpansions = 1000;
+    static constexpr int kMaxExpandedTextLength = 65536;
 
     // ---- Resource routing -----------------------------------------------------------------------
 

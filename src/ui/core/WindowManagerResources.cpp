@@ -1,6 +1,7 @@
 #include <cstring>
 #include <cwchar>
 #include <string>
+#include <vector>
 
 #include "platform/Debug.h"
 #include "platform/System.h"
@@ -442,33 +443,59 @@ void CWindowManagerUI::ReleaseLanguageStrings()
     SharedResources().languageStrings.RemoveAll();
 }
 
+namespace {
+
+// The language string a token at p names ("%{digits}"), and where the token ends; null when p
+// holds no token or its string is not defined.
+const wchar_t* TokenAt(const wchar_t* p, const wchar_t*& end)
+{
+    if (p[0] != L'%' || p[1] != L'{' || p[2] < L'0' || p[2] > L'9')
+        return nullptr;
+    const wchar_t* digits = p + 2;
+    end = digits;
+    while (*end >= L'0' && *end <= L'9')
+        ++end;
+    // More than ten digits name no 32-bit id.
+    if (*end != L'}' || end - digits > 10)
+        return nullptr;
+    const CStringUI number(digits, static_cast<int>(end - digits));
+    ++end;
+    return CWindowManagerUI::LanguageString(ParseInt(number.GetData()));
+}
+
+} // namespace
+
 CStringUI CWindowManagerUI::ExpandLanguageTokens(const wchar_t* text)
 {
     CStringUI result;
     if (text == nullptr)
         return result;
-    // One pass over the text: a string's own tokens are not expanded again, so a string that
-    // names itself cannot make the text grow without end.
-    const wchar_t* p = text;
-    while (*p != 0) {
-        if (p[0] == L'%' && p[1] == L'{' && p[2] >= L'0' && p[2] <= L'9') {
-            const wchar_t* digits = p + 2;
-            const wchar_t* end = digits;
-            while (*end >= L'0' && *end <= L'9')
-                ++end;
-            // More than ten digits name no 32-bit id.
-            if (*end == L'}' && end - digits <= 10) {
-                const CStringUI number(digits, static_cast<int>(end - digits));
-                const int32_t id = ParseInt(number.GetData());
-                if (const wchar_t* replacement = LanguageString(id)) {
-                    result += replacement;
-                    p = end + 1;
-                    continue;
-                }
-            }
+    // A replaced token's string is scanned in turn (strings may name other strings), from its
+    // second character on. Strings that name themselves would grow without end, so expansion stops
+    // after kMaxLanguageTokenExpansions tokens or kMaxExpandedTextLength characters; tokens past
+    // that point stay as written.
+    std::vector<const wchar_t*> pending{text};
+    int expansions = 0;
+    while (!pending.empty()) {
+        const wchar_t*& p = pending.back();
+        if (*p == 0) {
+            pending.pop_back();
+            continue;
         }
-        result += *p;
-        ++p;
+        const wchar_t* end = nullptr;
+        const wchar_t* replacement = TokenAt(p, end);
+        const bool expand = replacement != nullptr && expansions < kMaxLanguageTokenExpansions &&
+                            result.GetLength() < kMaxExpandedTextLength;
+        if (!expand) {
+            result += *p++;
+            continue;
+        }
+        ++expansions;
+        p = end;
+        if (replacement[0] != 0) {
+            result += replacement[0];
+            pending.push_back(replacement + 1);
+        }
     }
     return result;
 }
