@@ -186,7 +186,7 @@ TEST(ResourceImageDecodeTest, JpegHuffmanTableOfMoreThan256CodesIsRefused)
 // followed by code counts far above 256, which only a byte search would take for a table.
 std::string ReadFixture(const std::string& name)
 {
-    const std::filesystem::path path = std::filesystem::path(__FILE__).parent_path() / "images" / name;
+    const std::filesystem::path path = std::filesystem::path(SK_IMAGE_FIXTURE_DIR) / name;
     std::ifstream in(path, std::ios::binary);
     EXPECT_TRUE(in) << path;
     std::stringstream bytes;
