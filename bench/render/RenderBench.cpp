@@ -113,4 +113,33 @@ void LicenceLineDraw(benchmark::State& state)
 }
 BENCHMARK(LicenceLineDraw)->Unit(benchmark::kMicrosecond);
 
+// A control 10,000 pixels tall with rounded corners (radius 8), scrolled so that 400 rows of its
+// middle show. "Whole" builds the rounded shape over the control's full height and cuts it to what
+// shows (how the clip was built before); "Visible" is the engine's clip, built over the shown rows.
+constexpr RectUI kTallItem{20, -4800, 680, 5200};
+constexpr RectUI kTallShown{0, 0, 700, 400};
+
+void RoundClipTallControlWhole(benchmark::State& state)
+{
+    CScene& scene = Scene();
+    for (auto _ : state) {
+        plat::CRegion region = plat::CRegion::RoundRect(kTallItem.left, kTallItem.top, kTallItem.right + 1,
+                                                        kTallItem.bottom + 1, 16, 16);
+        region.Intersect(ToPlatRect(kTallShown));
+        scene.dc->SelectClipRegion(&region);
+        scene.dc->SelectClipRegion(nullptr);
+    }
+}
+BENCHMARK(RoundClipTallControlWhole)->Unit(benchmark::kMicrosecond);
+
+void RoundClipTallControlVisible(benchmark::State& state)
+{
+    CScene& scene = Scene();
+    for (auto _ : state) {
+        ClipState clip = CDrawEngine::ClipToRoundRect(scene.dc.get(), kTallShown, kTallItem, 16, 16);
+        benchmark::DoNotOptimize(clip.GetRect());
+    }
+}
+BENCHMARK(RoundClipTallControlVisible)->Unit(benchmark::kMicrosecond);
+
 } // namespace

@@ -132,24 +132,32 @@ bool InflateCurrent(unzFile zip, uint64_t size, std::string& bytes)
     return unzCloseCurrentFile(zip) == UNZ_OK && ok;
 }
 
-void ExtractEntry(unzFile zip, const std::wstring& folder)
+// What unpacking one entry allows next.
+enum class EntryOutcome
+{
+    kGoOn,
+    kStop,
+};
+
+EntryOutcome ExtractEntry(unzFile zip, const std::wstring& folder, const ArchiveLimits& limits,
+                          uint64_t& written)
 {
     unz_file_info64 info{};
     std::vector<char> nameBuffer(kMaxEntryName + 1, '\0');
     if (unzGetCurrentFileInfo64(zip, &info, nameBuffer.data(), kMaxEntryName, nullptr, 0, nullptr, 0) !=
         UNZ_OK) {
         LOG_INFO("ERR:cannot read an archive entry");
-        return;
+        return EntryOutcome::kGoOn;
     }
     const std::string name(nameBuffer.data());
     if (!IsContainedEntryName(name)) {
         LOG_INFO("ERR:skipped archive entry outside the target folder:%s", name.c_str());
-        return;
+        return EntryOutcome::kGoOn;
     }
-    if (info.uncompressed_size > kMaxArchiveEntrySize) {
+    if (info.uncompressed_size > limits.entryBytes) {
         LOG_INFO("ERR:skipped oversized archive entry:%s (%llu bytes)", name.c_str(),
                  static_cast<unsigned long long>(info.uncompressed_size));
-        return;
+        return EntryOutcome::kGoOn;
     }
     std::wstring relative = plat::Utf8ToWide(name);
     std::replace(relative.begin(), relative.end(), plat::kForeignSeparator, plat::kPathSeparator);
@@ -159,20 +167,35 @@ void ExtractEntry(unzFile zip, const std::wstring& folder)
     path += relative;
     if (path.size() > kMaxArchivePath) {
         LOG_INFO("ERR:skipped archive entry with an over-long path:%s", name.c_str());
-        return;
+        return EntryOutcome::kGoOn;
     }
     if (info.uncompressed_size == 0) {
         if (!IsDirectory(path))
             plat::CreateDirectory(path);
-        return;
+        return EntryOutcome::kGoOn;
+    }
+    if (info.uncompressed_size > limits.totalBytes - written) {
+        LOG_INFO("ERR:archive unpacking stopped at %s: more than %llu bytes in all", name.c_str(),
+                 static_cast<unsigned long long>(limits.totalBytes));
+        return EntryOutcome::kStop;
     }
     std::string bytes;
     if (!InflateCurrent(zip, info.uncompressed_size, bytes)) {
         LOG_INFO("ERR:damaged archive entry:%s", name.c_str());
-        return;
+        return EntryOutcome::kGoOn;
     }
-    if (!plat::WriteFileBytes(path, bytes.data(), bytes.size()))
+    written += bytes.size();
+    if (plat::WriteFileBytes(path, bytes.data(), bytes.size()))
+        return EntryOutcome::kGoOn;
+    // A file whose folder entry is missing fails alone; a write into an existing folder that fails
+    // (a full disk, most often) would fail for every entry after it as well.
+    const size_t cut = path.find_last_of(plat::kPathSeparator);
+    if (cut != std::wstring::npos && !IsDirectory(path.substr(0, cut))) {
         LOG_INFO("ERR:cannot write archive entry:%s", name.c_str());
+        return EntryOutcome::kGoOn;
+    }
+    LOG_INFO("ERR:cannot write archive entry:%s; unpacking stopped", name.c_str());
+    return EntryOutcome::kStop;
 }
 
 } // namespace
@@ -195,6 +218,12 @@ bool IsContainedEntryName(const std::string& name)
 
 bool ExtractArchiveToFolder(const void* bytes, size_t size, const std::wstring& folder)
 {
+    return ExtractArchiveToFolder(bytes, size, folder, ArchiveLimits{});
+}
+
+bool ExtractArchiveToFolder(const void* bytes, size_t size, const std::wstring& folder,
+                            const ArchiveLimits& limits)
+{
     CreateDirectories(folder);
     if (!IsDirectory(folder))
         plat::CreateDirectory(folder);
@@ -206,9 +235,16 @@ bool ExtractArchiveToFolder(const void* bytes, size_t size, const std::wstring& 
         LOG_INFO("ERR:not a readable archive (%zu bytes)", size);
         return true;
     }
+    uint64_t written = 0;
+    int entries = 0;
     int status = unzGoToFirstFile(zip.get());
     while (status == UNZ_OK) {
-        ExtractEntry(zip.get(), folder);
+        if (++entries > limits.entries) {
+            LOG_INFO("ERR:archive unpacking stopped after %d entries", limits.entries);
+            return true;
+        }
+        if (ExtractEntry(zip.get(), folder, limits, written) == EntryOutcome::kStop)
+            return true;
         status = unzGoToNextFile(zip.get());
     }
     if (status != UNZ_END_OF_LIST_OF_FILE)

@@ -65,6 +65,14 @@ using FilePtr = std::unique_ptr<std::FILE, FileCloser>;
 // fopen with a wide path ("rb", "wb", "r+b", ...); null on failure.
 FilePtr OpenFile(const std::wstring& path, const char* mode);
 
+// The names of the entries of a folder ("." and ".." left out), in the folder's own order. False
+// when the folder cannot be read.
+bool ListFolder(const std::wstring& folder, std::vector<std::wstring>& names);
+
+// The size in bytes of an open regular file; false for anything else (a folder, a pipe) or when
+// it cannot be asked.
+bool GetOpenFileSize(std::FILE* file, uint64_t& size);
+
 // Reads a whole file; false when it cannot be opened or read.
 bool ReadFileBytes(const std::wstring& path, std::string& bytes);
 

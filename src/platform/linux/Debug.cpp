@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <utility>
 
 namespace plat {
 
@@ -18,9 +19,28 @@ bool IsDebuggerPresent()
     return false;
 }
 
+namespace {
+
+std::function<void(const std::string&)>& DebugOutputHook()
+{
+    static std::function<void(const std::string&)> hook;
+    return hook;
+}
+
+} // namespace
+
+void SetDebugOutputHook(std::function<void(const std::string&)> hook)
+{
+    DebugOutputHook() = std::move(hook);
+}
+
 void OutputDebugString(const char* text)
 {
-    if (text && IsDebuggerPresent())
+    if (text == nullptr)
+        return;
+    if (DebugOutputHook())
+        DebugOutputHook()(text);
+    if (IsDebuggerPresent())
         std::fputs(text, stderr);
 }
 

@@ -1,3 +1,4 @@
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -87,6 +88,30 @@ FilePtr OpenFile(const std::wstring& path, const char* mode)
     if (stat(narrow.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
         return nullptr;
     return FilePtr(std::fopen(narrow.c_str(), mode));
+}
+
+bool ListFolder(const std::wstring& folder, std::vector<std::wstring>& names)
+{
+    names.clear();
+    DIR* dir = opendir(folder.empty() ? "." : Narrow(folder).c_str());
+    if (dir == nullptr)
+        return false;
+    while (const dirent* entry = readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..")
+            names.push_back(Utf8ToWide(name));
+    }
+    closedir(dir);
+    return true;
+}
+
+bool GetOpenFileSize(std::FILE* file, uint64_t& size)
+{
+    struct stat st {};
+    if (file == nullptr || fstat(fileno(file), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    size = static_cast<uint64_t>(st.st_size);
+    return true;
 }
 
 bool ReadFileBytes(const std::wstring& path, std::string& bytes)

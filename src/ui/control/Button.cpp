@@ -194,7 +194,7 @@ void CButtonUI::SetAttribute(const wchar_t* name, const wchar_t* value)
     else if (key == L"fivestatusimage")
         SetFiveStatusImage(text);
     else if (key == L"fadedelta")
-        SetFadeDelta(static_cast<uint8_t>(ParseInt(text)));
+        SetFadeDelta(ParseByte(text));
     else if (key == L"hotbkcolor")
         SetHotBkColor(ParseColor(text));
     else if (key == L"hottextcolor")

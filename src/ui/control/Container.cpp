@@ -305,7 +305,7 @@ void CContainerUI::SetAttribute(const wchar_t* name, const wchar_t* value)
     if (NameIs(name, L"inset")) {
         SetInset(ParseRect(value));
     } else if (NameIs(name, L"childpadding")) {
-        SetChildPadding(ParseInt(value));
+        SetChildPadding(ParsePixels(value));
     } else if (NameIs(name, L"childalign")) {
         if (NameIs(value, L"left"))
             m_childAlign = 0;

@@ -1,7 +1,6 @@
 #include "ui/control/Control.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <memory>
 
@@ -18,35 +17,8 @@ int Truncated(double value)
     return static_cast<int>(std::trunc(value));
 }
 
-// A decimal fraction such as "0.5" or "-1.25e-1", read the same in every locale. *end receives the
-// first unread character, or text itself when nothing was read.
-double ParseDecimal(const wchar_t* text, const wchar_t** end)
-{
-    const wchar_t* p = text;
-    while (*p != 0 && *p <= L' ')
-        ++p;
-    char narrow[64];
-    size_t length = 0;
-    for (const wchar_t* q = p; length + 1 < sizeof(narrow); ++q) {
-        const wchar_t ch = *q;
-        if (!((ch >= L'0' && ch <= L'9') || ch == L'.' || ch == L'+' || ch == L'-' || ch == L'e' ||
-              ch == L'E'))
-            break;
-        narrow[length++] = static_cast<char>(ch);
-    }
-    const char* first = narrow;
-    // from_chars takes no leading "+".
-    if (length > 0 && narrow[0] == '+')
-        ++first;
-    double value = 0;
-    const auto result = std::from_chars(first, narrow + length, value);
-    if (result.ec != std::errc()) {
-        *end = text;
-        return 0;
-    }
-    *end = p + (result.ptr - narrow);
-    return value;
-}
+// A float position is a fraction of the parent's size; beyond ten parents away nothing can show.
+constexpr double kMaxFloatFraction = 10.0;
 
 // Four fractions: a number, one separator character of any kind, the next number, and so on.
 FloatPercent ParseFloatPercent(const wchar_t* text)
@@ -55,7 +27,7 @@ FloatPercent ParseFloatPercent(const wchar_t* text)
     const wchar_t* p = text;
     for (int i = 0; i < 4; ++i) {
         const wchar_t* end = p;
-        values[i] = ParseDecimal(p, &end);
+        values[i] = ParseFraction(p, -kMaxFloatFraction, kMaxFloatFraction, &end);
         if (*end == 0)
             break;
         p = end + 1;
@@ -702,7 +674,7 @@ void CControlUI::SetAttribute(const wchar_t* name, const wchar_t* value)
         SetColorHSL(ParseBool(value));
     } else if (is(L"bordersize")) {
         if (std::wcschr(value, L',') == nullptr)
-            SetBorderSize(ParseInt(value));
+            SetBorderSize(ParsePixels(value));
         else
             SetBorderSize(ParseRect(value));
     } else if (is(L"borderstyle")) {
@@ -712,17 +684,17 @@ void CControlUI::SetAttribute(const wchar_t* name, const wchar_t* value)
     } else if (is(L"bkimage")) {
         SetBkImage(CStringUI(value));
     } else if (is(L"width")) {
-        SetFixedWidth(ParseInt(value));
+        SetFixedWidth(ParsePixels(value));
     } else if (is(L"height")) {
-        SetFixedHeight(ParseInt(value));
+        SetFixedHeight(ParsePixels(value));
     } else if (is(L"minwidth")) {
-        SetMinWidth(ParseInt(value));
+        SetMinWidth(ParsePixels(value));
     } else if (is(L"minheight")) {
-        SetMinHeight(ParseInt(value));
+        SetMinHeight(ParsePixels(value));
     } else if (is(L"maxwidth")) {
-        SetMaxWidth(ParseInt(value));
+        SetMaxWidth(ParsePixels(value));
     } else if (is(L"maxheight")) {
-        SetMaxHeight(ParseInt(value));
+        SetMaxHeight(ParsePixels(value));
     } else if (is(L"name")) {
         SetName(CStringUI(value));
     } else if (is(L"text")) {
@@ -843,7 +815,7 @@ void CControlUI::PaintBackColor(PaintDC dc)
         if (m_bkColor3 != 0) {
             const ColorUI color3 = GetAdjustedColor(m_bkColor3);
             RectUI upper = m_itemRect;
-            upper.bottom = (m_itemRect.top + m_itemRect.bottom) / 2;
+            upper.bottom = static_cast<int>((int64_t{m_itemRect.top} + m_itemRect.bottom) / 2);
             CDrawEngine::FillGradient(dc, upper, color1, color2, true, 8);
             RectUI lower = m_itemRect;
             lower.top = upper.bottom;
@@ -872,9 +844,16 @@ void CControlUI::PaintText(PaintDC /*dc*/) {}
 
 void CControlUI::PaintBorder(PaintDC dc)
 {
-    const RectUI& size = m_borderSize;
-    if (size.left <= 0 || (m_borderColor == 0 && m_focusBorderColor == 0))
+    if (m_borderSize.left <= 0 || (m_borderColor == 0 && m_focusBorderColor == 0))
         return;
+    // A side wider than the item draws as one as wide as it, and keeps every sum below inside it.
+    const int64_t width = int64_t{m_itemRect.right} - m_itemRect.left;
+    const int64_t height = int64_t{m_itemRect.bottom} - m_itemRect.top;
+    const auto side = [](int value, int64_t limit) {
+        return static_cast<int>(std::clamp<int64_t>(value, 0, std::max<int64_t>(limit, 1)));
+    };
+    const RectUI size{side(m_borderSize.left, width), side(m_borderSize.top, height),
+                      side(m_borderSize.right, width), side(m_borderSize.bottom, height)};
     const ColorUI chosen = IsFocused() && m_focusBorderColor != 0 ? m_focusBorderColor : m_borderColor;
     // A border shown only while focused is absent otherwise, not black.
     if (chosen == 0)

@@ -1,5 +1,6 @@
 #include "ui/control/Edit.h"
 
+#include <cstdint>
 #include <string_view>
 
 #include "platform/Window.h"
@@ -349,7 +350,7 @@ void CEditUI::SetAttribute(const wchar_t* name, const wchar_t* value)
     else if (key == L"autoselall")
         SetAutoSelAll(ParseBool(text));
     else if (key == L"maxchar")
-        SetMaxChar(static_cast<unsigned>(ParseInt(text)));
+        SetMaxChar(static_cast<unsigned>(ParseIntInRange(text, 0, INT32_MAX)));
     else if (key == L"normalimage")
         SetNormalImage(text);
     else if (key == L"hotimage")

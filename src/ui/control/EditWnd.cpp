@@ -858,13 +858,10 @@ void CEditWnd::PaintInto(PaintDC dc, const RectUI& paintRect)
 
     const ColorUI nativeBk = m_owner->GetNativeEditBkColor();
     const bool enabled = plat::IsWindowEnabled(window);
-    ColorUI textColor = enabled ? kWindowTextColor : kGrayTextColor;
-    if (nativeBk == 0xFFFFFFFF) {
-        CDrawEngine::FillColor(dc, rect, kWindowColor);
-    } else {
-        CDrawEngine::FillColor(dc, rect, nativeBk);
-        textColor = enabled ? m_owner->GetTextColor() : m_owner->GetDisabledTextColor();
-    }
+    // The skin's text colours hold while typing too; the platform's only stand in where none is set.
+    const ColorUI skinColor = enabled ? m_owner->GetTextColor() : m_owner->GetDisabledTextColor();
+    const ColorUI textColor = skinColor != 0 ? skinColor : enabled ? kWindowTextColor : kGrayTextColor;
+    CDrawEngine::FillColor(dc, rect, nativeBk == 0xFFFFFFFF ? kWindowColor : nativeBk);
 
     const std::wstring shown = DisplayText();
     if (shown.empty())

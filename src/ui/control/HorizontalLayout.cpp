@@ -167,7 +167,7 @@ void CHorizontalLayoutUI::SetRect(const RectUI& rect, bool invalidate)
 void CHorizontalLayoutUI::SetAttribute(const wchar_t* name, const wchar_t* value)
 {
     if (NameIs(name, L"sepwidth"))
-        SetSepWidth(ParseInt(value));
+        SetSepWidth(ParsePixels(value));
     else if (NameIs(name, L"sepimm"))
         SetSepImmMode(ParseBool(value));
     else

@@ -1,6 +1,7 @@
 #include "ui/control/Label.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cwchar>
 #include <numbers>
 
@@ -11,6 +12,9 @@
 namespace SkinUI {
 
 namespace {
+
+// A glow wider than this many pixels of blur shows nothing more.
+constexpr double kMaxLuminousFuzzy = 100.0;
 
 // Cell height (ascent + descent) of the font the index names.
 int FontHeight(CWindowManagerUI* manager, int font)
@@ -211,14 +215,14 @@ bool CLabelUI::SetEffectAttribute(const wchar_t* name, const wchar_t* value)
     } else if (key == L"enabledluminous") {
         effect.luminous = ParseBool(value);
     } else if (key == L"luminousfuzzy") {
-        const float fuzzy = std::wcstof(value, nullptr);
+        const auto fuzzy = static_cast<float>(ParseFraction(value, 0, kMaxLuminousFuzzy));
         if (fuzzy < 0.0001f)
             return true;
         effect.luminousFuzzy = fuzzy;
     } else if (key == L"gradientangle") {
-        effect.gradientAngle = ParseInt(value);
+        effect.gradientAngle = ParseIntInRange(value, -360, 360);
     } else if (key == L"gradientlength") {
-        effect.gradientLength = ParseInt(value);
+        effect.gradientLength = ParsePixels(value);
     } else if (key == L"enabledstroke") {
         effect.stroke = ParseBool(value);
     } else if (key == L"enabledshadow") {

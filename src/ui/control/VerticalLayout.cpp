@@ -159,7 +159,7 @@ void CVerticalLayoutUI::SetRect(const RectUI& rect, bool invalidate)
 void CVerticalLayoutUI::SetAttribute(const wchar_t* name, const wchar_t* value)
 {
     if (NameIs(name, L"sepheight"))
-        SetSepHeight(ParseInt(value));
+        SetSepHeight(ParsePixels(value));
     else if (NameIs(name, L"sepimm"))
         SetSepImmMode(ParseBool(value));
     else

@@ -2,8 +2,11 @@
 
 #include <cwchar>
 #include <memory>
+#include <string>
 
+#include "platform/Debug.h"
 #include "platform/Resources.h"
+#include "platform/Text.h"
 #include "ui/control/Button.h"
 #include "ui/control/CheckBox.h"
 #include "ui/control/Container.h"
@@ -178,6 +181,12 @@ plat::ResourceId ResourceIdFromText(const wchar_t* text)
     return plat::ResourceId(static_cast<uint16_t>(id > 0 && id <= 0xFFFF ? id : 0));
 }
 
+void LogInclude(const wchar_t* source, const std::string& what)
+{
+    const std::string record = "CLayoutBuilder: include \"" + plat::WideToUtf8(source) + "\" " + what + "\n";
+    plat::OutputDebugString(record.c_str());
+}
+
 // Controls built with no parent have no owner but the caller, who only receives the first.
 void DiscardOrphan(CControlUI* control)
 {
@@ -345,11 +354,23 @@ void CLayoutBuilder::BuildInclude(const CXmlNode& element, CControlUI* parent, C
     const wchar_t* source = element.FindAttributeValue(L"source");
     if (source == nullptr || m_includeDepth >= kMaxIncludeDepth)
         return;
+    if (count > kMaxIncludeCount) {
+        LogInclude(source, "refused: its count of " + std::to_string(count) + " is above " +
+                               std::to_string(kMaxIncludeCount));
+        return;
+    }
 
     CLayoutBuilder included;
     included.m_includeDepth = m_includeDepth + 1;
     included.m_baseDepth = depth;
+    included.m_includedCopies = m_includedCopies;
     for (int i = 0; i < count; ++i) {
+        if (*m_includedCopies >= kMaxIncludedCopies) {
+            LogInclude(source, "stopped: this layout already built " + std::to_string(kMaxIncludedCopies) +
+                                   " included copies");
+            return;
+        }
+        ++*m_includedCopies;
         CControlUI* built = nullptr;
         if (included.m_document.IsLoaded())
             built = included.BuildLoaded(m_callback, manager, parent);
@@ -360,6 +381,11 @@ void CLayoutBuilder::BuildInclude(const CXmlNode& element, CControlUI* parent, C
             built = included.Build(source, nullptr, m_callback, manager, parent);
         if (parent == nullptr)
             DiscardOrphan(built);
+        // A source that cannot be loaded now will not load on the next copy either.
+        if (!included.m_document.IsLoaded()) {
+            LogInclude(source, "could not be loaded");
+            return;
+        }
     }
 }
 

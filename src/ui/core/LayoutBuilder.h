@@ -27,6 +27,10 @@ class CLayoutBuilder
 public:
     // Includes nested deeper than this are skipped, so a file that includes itself ends.
     static constexpr int kMaxIncludeDepth = 8;
+    // An include asking for more copies than this is refused; one layout load builds at most
+    // kMaxIncludedCopies copies of included files in all, however they nest.
+    static constexpr int kMaxIncludeCount = 1000;
+    static constexpr int kMaxIncludedCopies = 10000;
     // Elements nested deeper than this in the built tree lose their children, which keeps every
     // walk of the tree well inside the stack.
     static constexpr int kMaxTreeDepth = 256;
@@ -72,6 +76,9 @@ private:
     // How many includes deep this builder's document sits, and how deep in the tree its top level lands.
     int m_includeDepth = 0;
     int m_baseDepth = 0;
+    // Copies of included files built so far in this load, counted by the outermost builder.
+    int m_ownIncludedCopies = 0;
+    int* m_includedCopies = &m_ownIncludedCopies;
 };
 
 } // namespace SkinUI

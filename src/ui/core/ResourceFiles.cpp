@@ -1,11 +1,7 @@
 #include "ui/core/ResourceFiles.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdio>
-#include <memory>
 #include <vector>
 
 #include "platform/System.h"
@@ -16,31 +12,21 @@ namespace SkinUI {
 
 namespace {
 
-bool Exists(const std::string& path)
+bool Exists(const std::wstring& path)
 {
-    struct stat st;
-    return ::stat(path.c_str(), &st) == 0;
+    return plat::GetFileAttributes(path) != plat::kInvalidFileAttributes;
 }
-
-struct DirCloser
-{
-    void operator()(DIR* dir) const { ::closedir(dir); }
-};
 
 // The entry of the folder whose name equals component ignoring case; the smallest such name when
 // several do, so the choice does not depend on the folder's order. Empty when none does.
-std::string FindIgnoringCase(const std::string& folder, const std::string& component)
+std::wstring FindIgnoringCase(const std::wstring& folder, const std::wstring& component)
 {
-    std::unique_ptr<DIR, DirCloser> dir(::opendir(folder.empty() ? "." : folder.c_str()));
-    if (!dir)
+    std::vector<std::wstring> names;
+    if (!plat::ListFolder(folder, names))
         return {};
-    const CStringUI wanted = CStringUI::FromUtf8(component);
-    std::string best;
-    while (const dirent* entry = ::readdir(dir.get())) {
-        const std::string name = entry->d_name;
-        if (name == "." || name == "..")
-            continue;
-        if (CStringUI::FromUtf8(name).CompareNoCase(wanted.GetData()) != 0)
+    std::wstring best;
+    for (const std::wstring& name : names) {
+        if (CStringUI(name).CompareNoCase(component.c_str()) != 0)
             continue;
         if (best.empty() || name < best)
             best = name;
@@ -48,13 +34,13 @@ std::string FindIgnoringCase(const std::string& folder, const std::string& compo
     return best;
 }
 
-std::vector<std::string> SplitComponents(const std::string& path)
+std::vector<std::wstring> SplitComponents(const std::wstring& path)
 {
-    std::vector<std::string> parts;
+    std::vector<std::wstring> parts;
     size_t start = 0;
     while (start <= path.size()) {
-        size_t end = path.find(plat::kPathSeparatorA, start);
-        if (end == std::string::npos)
+        size_t end = path.find(plat::kPathSeparator, start);
+        if (end == std::wstring::npos)
             end = path.size();
         if (end > start)
             parts.push_back(path.substr(start, end - start));
@@ -69,26 +55,25 @@ std::wstring ResolveSkinPath(const std::wstring& path)
 {
     std::wstring native = path;
     std::replace(native.begin(), native.end(), plat::kForeignSeparator, plat::kPathSeparator);
-    const std::string narrow = CStringUI(native).ToUtf8();
-    if (narrow.empty() || Exists(narrow))
+    if (native.empty() || Exists(native))
         return native;
 
-    const bool absolute = narrow.front() == plat::kPathSeparatorA;
-    std::string resolved = absolute ? std::string(1, plat::kPathSeparatorA) : std::string();
-    for (const std::string& component : SplitComponents(narrow)) {
-        std::string next = resolved;
-        if (!next.empty() && next.back() != plat::kPathSeparatorA)
-            next += plat::kPathSeparatorA;
-        std::string candidate = next + component;
-        if (component != "." && component != ".." && !Exists(candidate)) {
-            const std::string match = FindIgnoringCase(resolved, component);
+    const bool absolute = native.front() == plat::kPathSeparator;
+    std::wstring resolved = absolute ? std::wstring(1, plat::kPathSeparator) : std::wstring();
+    for (const std::wstring& component : SplitComponents(native)) {
+        std::wstring next = resolved;
+        if (!next.empty() && next.back() != plat::kPathSeparator)
+            next += plat::kPathSeparator;
+        std::wstring candidate = next + component;
+        if (component != L"." && component != L".." && !Exists(candidate)) {
+            const std::wstring match = FindIgnoringCase(resolved, component);
             if (match.empty())
                 return native;
             candidate = next + match;
         }
         resolved = std::move(candidate);
     }
-    return CStringUI::FromUtf8(resolved).ToStdWString();
+    return resolved;
 }
 
 SkinFileResult ReadSkinFile(const std::wstring& path, uint64_t maxBytes, std::string& bytes)
@@ -100,10 +85,9 @@ SkinFileResult ReadSkinFile(const std::wstring& path, uint64_t maxBytes, std::st
     plat::FilePtr file = plat::OpenFile(resolved, "rb");
     if (!file)
         return kSkinFile_OpenFailed;
-    struct stat st;
-    if (::fstat(::fileno(file.get()), &st) != 0 || !S_ISREG(st.st_mode))
+    uint64_t size = 0;
+    if (!plat::GetOpenFileSize(file.get(), size))
         return kSkinFile_OpenFailed;
-    const uint64_t size = static_cast<uint64_t>(st.st_size);
     if (size == 0)
         return kSkinFile_Empty;
     if (size > maxBytes)

@@ -115,36 +115,86 @@ bool FetchImageBytes(const ImageNameOrIdUI& nameOrId, const wchar_t* type, std::
 }
 
 // A JPEG Huffman table lists at most 256 codes; the decoder writes its symbols into a table of that
-// size without checking, so a table claiming more is refused here. Every "FF C4" is read the way
-// the decoder reads a table definition, wherever it stands, so none can slip past.
-bool JpegHuffmanTablesFit(const uint8_t* data, size_t size)
+// size without checking, so a table claiming more is refused here.
+bool HuffmanSegmentFits(const uint8_t* data, size_t size, size_t at, size_t segmentEnd)
 {
-    const auto byteAt = [data, size](size_t at) -> uint32_t { return at < size ? data[at] : 0; };
-    for (size_t marker = 0; marker + 1 < size; ++marker) {
-        if (data[marker] != 0xFF || data[marker + 1] != 0xC4)
-            continue;
-        int64_t left = static_cast<int64_t>((byteAt(marker + 2) << 8) | byteAt(marker + 3)) - 2;
-        size_t at = marker + 4;
-        while (left > 0 && at < size) {
-            uint32_t codes = 0;
-            for (size_t i = 0; i < 16; ++i)
-                codes += byteAt(at + 1 + i);
-            if (codes > 256)
-                return false;
-            at += 17 + codes;
-            left -= 17 + static_cast<int64_t>(codes);
-        }
+    // The decoder reads bytes past the end as zeros.
+    const auto byteAt = [data, size](size_t index) -> uint32_t { return index < size ? data[index] : 0; };
+    while (at < segmentEnd && at < size) {
+        uint32_t codes = 0;
+        for (size_t i = 1; i <= 16; ++i)
+            codes += byteAt(at + i);
+        if (codes > 256)
+            return false;
+        at += 17 + codes;
     }
     return true;
 }
 
-// The decoder takes a start-of-image marker after any number of 0xFF fill bytes.
-bool IsJpeg(const uint8_t* data, size_t size)
+// Where the entropy-coded data that starts at at ends: the first marker other than a restart
+// marker, as the decoder finds it (0xFF 0x00 is a stuffed data byte, further 0xFF bytes are fill).
+size_t EndOfEntropyData(const uint8_t* data, size_t size, size_t at)
+{
+    for (; at + 1 < size; ++at) {
+        if (data[at] != 0xFF)
+            continue;
+        size_t next = at + 1;
+        while (next < size && data[next] == 0xFF)
+            ++next;
+        if (next >= size)
+            return size;
+        const uint8_t code = data[next];
+        if (code != 0x00 && !(code >= 0xD0 && code <= 0xD7))
+            return at;
+        at = next;
+    }
+    return size;
+}
+
+// Walks the marker segments the way the decoder reads them, so that bytes inside metadata blocks
+// (EXIF, ICC profiles, comments) or inside compressed data are never taken for a table definition.
+bool JpegHuffmanTablesFit(const uint8_t* data, size_t size)
 {
     size_t at = 0;
-    while (at < size && data[at] == 0xFF)
-        ++at;
-    return at > 0 && at < size && data[at] == 0xD8;
+    bool framed = false;
+    while (at < size) {
+        if (data[at] != 0xFF) {
+            // Before the frame header the decoder steps over stray bytes; after it they end the image.
+            if (framed)
+                return true;
+            ++at;
+            continue;
+        }
+        while (at < size && data[at] == 0xFF)
+            ++at;
+        if (at >= size)
+            return true;
+        const uint8_t code = data[at++];
+        if (code == 0xD8 || (code >= 0xD0 && code <= 0xD7) || code == 0x01)
+            continue;
+        if (code == 0xD9)
+            return true;
+        if (at + 2 > size)
+            return true;
+        const size_t length = (static_cast<size_t>(data[at]) << 8) | data[at + 1];
+        if (length < 2)
+            return true;
+        const size_t segmentEnd = at + length;
+        if (code == 0xC4 && !HuffmanSegmentFits(data, size, at + 2, segmentEnd))
+            return false;
+        if (code >= 0xC0 && code <= 0xCF && code != 0xC4 && code != 0xC8 && code != 0xCC)
+            framed = true;
+        at = code == 0xDA ? EndOfEntropyData(data, size, segmentEnd) : segmentEnd;
+    }
+    return true;
+}
+
+// The decoder's own answer, from its header test, so that detection and decoding never disagree.
+bool IsJpeg(const uint8_t* data, size_t size)
+{
+    stbi__context context;
+    stbi__start_mem(&context, data, static_cast<int>(size));
+    return stbi__jpeg_test(&context) != 0;
 }
 
 uint32_t LittleEndian(const uint8_t* data, size_t size, size_t at, int bytes)
@@ -203,8 +253,17 @@ bool DropEmptyPngDataChunks(const uint8_t* data, size_t size, std::string& copy)
 
 } // namespace
 
-std::unique_ptr<CachedImage> DecodeImageData(const void* bytes, size_t size, ColorUI maskColour)
+uint64_t ImageMemoryBytes(const CachedImage& image)
 {
+    const uint64_t pixels = static_cast<uint64_t>(image.width) * static_cast<uint64_t>(image.height) * 4;
+    return image.sourcePixels ? pixels * 2 : pixels;
+}
+
+std::unique_ptr<CachedImage> DecodeImageData(const void* bytes, size_t size, ColorUI maskColour,
+                                             uint64_t pixelBudget, bool* overBudget)
+{
+    if (overBudget)
+        *overBudget = false;
     if (bytes == nullptr || size == 0 || size > static_cast<size_t>(INT32_MAX))
         return nullptr;
     const auto* data = static_cast<const stbi_uc*>(bytes);
@@ -224,6 +283,12 @@ std::unique_ptr<CachedImage> DecodeImageData(const void* bytes, size_t size, Col
         return nullptr;
     if (width <= 0 || height <= 0 || width > kMaxImageSide || height > kMaxImageSide)
         return nullptr;
+    // The decoder's own 8-bit RGBA buffer briefly doubles what the image will hold.
+    if (static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * 4 > pixelBudget) {
+        if (overBudget)
+            *overBudget = true;
+        return nullptr;
+    }
     if (!BmpHoldsItsPixels(data, size, width, height))
         return nullptr;
     std::unique_ptr<stbi_uc, StbiFree> rgba(
@@ -240,8 +305,10 @@ std::unique_ptr<CachedImage> MakeColorImage(ColorUI color, ColorUI maskColour)
 }
 
 std::unique_ptr<CachedImage> LoadImageData(const ImageNameOrIdUI& nameOrId, const wchar_t* type,
-                                           ColorUI maskColour)
+                                           ColorUI maskColour, uint64_t pixelBudget, bool* overBudget)
 {
+    if (overBudget)
+        *overBudget = false;
     if (type != nullptr && std::wcscmp(type, kColorImageType) == 0) {
         // An id stands for the colour its decimal digits spell.
         const CStringUI text =
@@ -251,7 +318,8 @@ std::unique_ptr<CachedImage> LoadImageData(const ImageNameOrIdUI& nameOrId, cons
     std::string bytes;
     if (!FetchImageBytes(nameOrId, type, bytes))
         return nullptr;
-    std::unique_ptr<CachedImage> image = DecodeImageData(bytes.data(), bytes.size(), maskColour);
+    std::unique_ptr<CachedImage> image =
+        DecodeImageData(bytes.data(), bytes.size(), maskColour, pixelBudget, overBudget);
     if (image && type != nullptr)
         image->resourceType = type;
     return image;

@@ -46,18 +46,29 @@ inline constexpr int kMaxImageSide = 16384;
 inline constexpr uint64_t kMaxEncodedImageBytes =
     static_cast<uint64_t>(kMaxImageSide) * kMaxImageSide * 4 + 64 * 1024;
 
+// What the decoded images of one window may take together: 256 MiB, room for dozens of full-screen
+// pictures.
+inline constexpr uint64_t kImageMemoryBudget = 256ull * 1024 * 1024;
+
+// Memory the decoded image holds: its pixels, and their untouched copy when it keeps one.
+uint64_t ImageMemoryBytes(const CachedImage& image);
+
 // The type that makes the name a colour (hexadecimal AARRGGBB, optional "#") of a 1 x 1 image.
 inline constexpr const wchar_t* kColorImageType = L"*COLOR*";
 
 // Fetches the encoded bytes (from the embedded resources when a type is given, else from the
 // resource folder or the skin archive, and at last from the name as a plain path) and decodes
 // them. Null when nothing can be found or decoded.
+// pixelBudget bounds the decoded pixel bytes: an image whose header asks for more is refused before
+// its pixels are decoded, and overBudget (when given) tells that apart from other failures.
 std::unique_ptr<CachedImage> LoadImageData(const ImageNameOrIdUI& nameOrId, const wchar_t* type,
-                                           ColorUI maskColour);
+                                           ColorUI maskColour, uint64_t pixelBudget = UINT64_MAX,
+                                           bool* overBudget = nullptr);
 
 // Decodes PNG, JPEG, BMP or GIF bytes (the first frame) into a premultiplied image; pixels whose
 // premultiplied 0xAARRGGBB value equals maskColour are cleared. Null when the bytes do not decode.
-std::unique_ptr<CachedImage> DecodeImageData(const void* bytes, size_t size, ColorUI maskColour);
+std::unique_ptr<CachedImage> DecodeImageData(const void* bytes, size_t size, ColorUI maskColour,
+                                             uint64_t pixelBudget = UINT64_MAX, bool* overBudget = nullptr);
 
 // A 1 x 1 image of the colour, premultiplied and masked like a decoded one.
 std::unique_ptr<CachedImage> MakeColorImage(ColorUI color, ColorUI maskColour);

@@ -54,4 +54,49 @@ private:
     CStringMapUI m_map{CStringMapUI::kDefaultBucketCount};
 };
 
+// A table whose values are shared: a value replaced or removed stays alive for as long as anyone
+// still holds it, so a control drawing with an image never sees it freed under it.
+template <typename T> class CSharedResourceTableUI
+{
+public:
+    T* Find(const wchar_t* key)
+    {
+        const std::shared_ptr<T>* held = m_table.Find(key);
+        return held ? held->get() : nullptr;
+    }
+
+    std::shared_ptr<T> FindShared(const wchar_t* key)
+    {
+        const std::shared_ptr<T>* held = m_table.Find(key);
+        return held ? *held : nullptr;
+    }
+
+    // Stores the value, letting go of any value stored under that key before. Null for a missing key.
+    std::shared_ptr<T> Set(const wchar_t* key, std::shared_ptr<T> value)
+    {
+        if (key == nullptr || !value)
+            return nullptr;
+        std::shared_ptr<T>* stored = m_table.Set(key, std::make_unique<std::shared_ptr<T>>(std::move(value)));
+        return stored ? *stored : nullptr;
+    }
+
+    void Remove(const wchar_t* key) { m_table.Remove(key); }
+    void RemoveAll() { m_table.RemoveAll(); }
+
+    // Calls visit with every value, in table order.
+    template <typename Visit> void ForEach(Visit visit) const
+    {
+        m_table.FindIf([&](const std::shared_ptr<T>& value) {
+            visit(*value);
+            return false;
+        });
+    }
+
+    int GetSize() const { return m_table.GetSize(); }
+    bool IsEmpty() const { return m_table.IsEmpty(); }
+
+private:
+    CResourceTableUI<std::shared_ptr<T>> m_table;
+};
+
 } // namespace SkinUI

@@ -1,5 +1,8 @@
 #include "ui/core/UIAttributes.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
 #include <cwchar>
 
 namespace SkinUI {
@@ -85,6 +88,56 @@ uint32_t ParseHex(const wchar_t* text, const wchar_t** end)
     return negative ? 0u - result : result;
 }
 
+int32_t ParseIntInRange(const wchar_t* text, int32_t low, int32_t high)
+{
+    return std::clamp(ParseInt(text), low, high);
+}
+
+int32_t ParsePixels(const wchar_t* text, const wchar_t** end)
+{
+    return std::clamp(ParseInt(text, end), -kMaxSkinPixels, kMaxSkinPixels);
+}
+
+uint8_t ParseByte(const wchar_t* text)
+{
+    return static_cast<uint8_t>(ParseIntInRange(text, 0, 255));
+}
+
+double ParseFraction(const wchar_t* text, double low, double high, const wchar_t** end)
+{
+    if (end)
+        *end = text;
+    if (text == nullptr)
+        return 0;
+    const wchar_t* p = text;
+    while (*p != 0 && *p <= L' ')
+        ++p;
+    char narrow[64];
+    size_t length = 0;
+    for (const wchar_t* q = p; length + 1 < sizeof(narrow); ++q) {
+        const wchar_t ch = *q;
+        if (!((ch >= L'0' && ch <= L'9') || ch == L'.' || ch == L'+' || ch == L'-' || ch == L'e' || ch == L'E'))
+            break;
+        narrow[length++] = static_cast<char>(ch);
+    }
+    const char* first = narrow;
+    // from_chars takes no leading "+".
+    if (length > 0 && narrow[0] == '+')
+        ++first;
+    double value = 0;
+    const auto result = std::from_chars(first, narrow + length, value);
+    // Out of range ("1e999") reads as the nearest end; nothing readable as 0.
+    if (result.ec == std::errc::result_out_of_range)
+        value = first < narrow + length && *first == '-' ? low : high;
+    else if (result.ec != std::errc())
+        return 0;
+    if (end)
+        *end = p + (result.ptr - narrow);
+    if (std::isnan(value))
+        return 0;
+    return std::clamp(value, low, high);
+}
+
 ColorUI ParseColor(const wchar_t* text)
 {
     if (text != nullptr && *text == L'#')
@@ -118,25 +171,34 @@ int ParseIntList(const wchar_t* text, int32_t* values, int count)
     return reached;
 }
 
+namespace {
+
+int32_t Pixels(int32_t value)
+{
+    return std::clamp(value, -kMaxSkinPixels, kMaxSkinPixels);
+}
+
+} // namespace
+
 RectUI ParseRect(const wchar_t* text)
 {
     int32_t v[4];
     ParseIntList(text, v, 4);
-    return {v[0], v[1], v[2], v[3]};
+    return {Pixels(v[0]), Pixels(v[1]), Pixels(v[2]), Pixels(v[3])};
 }
 
 SizeUI ParseSize(const wchar_t* text)
 {
     int32_t v[2];
     ParseIntList(text, v, 2);
-    return {v[0], v[1]};
+    return {Pixels(v[0]), Pixels(v[1])};
 }
 
 PointUI ParsePoint(const wchar_t* text)
 {
     int32_t v[2];
     ParseIntList(text, v, 2);
-    return {v[0], v[1]};
+    return {Pixels(v[0]), Pixels(v[1])};
 }
 
 } // namespace SkinUI

@@ -7,26 +7,26 @@ namespace SkinUI {
 
 void RectUI::Offset(int32_t dx, int32_t dy)
 {
-    left += dx;
-    right += dx;
-    top += dy;
-    bottom += dy;
+    left = SaturatedInt32(int64_t{left} + dx);
+    right = SaturatedInt32(int64_t{right} + dx);
+    top = SaturatedInt32(int64_t{top} + dy);
+    bottom = SaturatedInt32(int64_t{bottom} + dy);
 }
 
 void RectUI::Inflate(const RectUI& amounts)
 {
-    left -= amounts.left;
-    top -= amounts.top;
-    right += amounts.right;
-    bottom += amounts.bottom;
+    left = SaturatedInt32(int64_t{left} - amounts.left);
+    top = SaturatedInt32(int64_t{top} - amounts.top);
+    right = SaturatedInt32(int64_t{right} + amounts.right);
+    bottom = SaturatedInt32(int64_t{bottom} + amounts.bottom);
 }
 
 void RectUI::Deflate(const RectUI& amounts)
 {
-    left += amounts.left;
-    top += amounts.top;
-    right -= amounts.right;
-    bottom -= amounts.bottom;
+    left = SaturatedInt32(int64_t{left} + amounts.left);
+    top = SaturatedInt32(int64_t{top} + amounts.top);
+    right = SaturatedInt32(int64_t{right} - amounts.right);
+    bottom = SaturatedInt32(int64_t{bottom} - amounts.bottom);
 }
 
 void RectUI::Normalize()

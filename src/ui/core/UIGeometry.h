@@ -4,6 +4,11 @@
 
 namespace SkinUI {
 
+inline int32_t SaturatedInt32(int64_t value)
+{
+    return value < INT32_MIN ? INT32_MIN : value > INT32_MAX ? INT32_MAX : static_cast<int32_t>(value);
+}
+
 struct PointUI
 {
     int32_t x = 0;
@@ -30,8 +35,9 @@ struct RectUI
 
     bool operator==(const RectUI&) const = default;
 
-    int32_t GetWidth() const { return right - left; }
-    int32_t GetHeight() const { return bottom - top; }
+    // Extents, offsets and size changes saturate at the ends of 32 bits instead of wrapping.
+    int32_t GetWidth() const { return SaturatedInt32(int64_t{right} - left); }
+    int32_t GetHeight() const { return SaturatedInt32(int64_t{bottom} - top); }
     SizeUI GetSize() const { return {GetWidth(), GetHeight()}; }
     // A rectangle without area, inverted ones included.
     bool IsEmpty() const { return right <= left || bottom <= top; }

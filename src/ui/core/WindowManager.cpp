@@ -94,16 +94,12 @@ bool IsTrueNoCase(const wchar_t* value)
 
 SizeUI ReadSize(const wchar_t* value)
 {
-    int32_t numbers[2] = {};
-    ParseIntList(value, numbers, 2);
-    return {numbers[0], numbers[1]};
+    return ParseSize(value);
 }
 
 RectUI ReadRect(const wchar_t* value)
 {
-    int32_t numbers[4] = {};
-    ParseIntList(value, numbers, 4);
-    return {numbers[0], numbers[1], numbers[2], numbers[3]};
+    return ParseRect(value);
 }
 
 } // namespace
@@ -733,9 +729,9 @@ void CWindowManagerUI::ApplyWindowAttribute(const wchar_t* name, const wchar_t* 
     } else if (IsLower(name, L"noactivate")) {
         SetNoActivate(IsTrueNoCase(value));
     } else if (IsNoCase(name, L"opacity")) {
-        SetOpacity(static_cast<uint8_t>(ParseInt(value)));
+        SetOpacity(ParseByte(value));
     } else if (IsLower(name, L"layeredopacity")) {
-        SetLayeredOpacity(static_cast<uint8_t>(ParseInt(value)));
+        SetLayeredOpacity(ParseByte(value));
     } else if (IsLower(name, L"layeredimage")) {
         SetLayeredMode(true);
         SetLayeredImage(value);

@@ -67,7 +67,7 @@ struct DefaultColorsUI
 struct ResourceTablesUI
 {
     CResourceTableUI<FontRecord> fonts;
-    CResourceTableUI<CachedImage> images;
+    CSharedResourceTableUI<CachedImage> images;
     CResourceTableUI<CStringUI> attributeLists;
 };
 
@@ -266,15 +266,26 @@ public:
     // ---- Images ---------------------------------------------------------------------------------
 
     // Loads the image and stores it under its name in the window's table, or in the shared table
-    // when shared (or forced); an image stored under that name before is freed. Null on failure.
+    // when shared (or forced); the table lets go of an image stored under that name before (it
+    // lives on while a control still draws with it). Null on failure.
     CachedImage* CacheImage(const wchar_t* name, const wchar_t* type, ColorUI maskColour, bool keepSource,
                             bool shared);
     // The window's table first, then the shared table.
     CachedImage* FindImage(const wchar_t* name);
-    // Loads on first use into the window's table.
+    std::shared_ptr<CachedImage> FindSharedImage(const wchar_t* name);
+    // Loads on first use into the window's table. A name that failed to load is not tried again
+    // until the images are released: callers ask on every paint.
     CachedImage* FindOrLoadImage(const wchar_t* name, const wchar_t* type, ColorUI maskColour,
                                  bool keepSource);
+    // Loads on first use into the window's table, for a caller that remembers a failure itself.
+    std::shared_ptr<CachedImage> FindOrLoadSharedImage(const wchar_t* name, const wchar_t* type,
+                                                       ColorUI maskColour, bool keepSource);
     void ReleaseImages(bool shared);
+    // Decoded pixels the window's images (its own table and those it put in the shared one) may
+    // hold together; a load that would pass it is refused with a debug-output record.
+    void SetImageMemoryBudget(uint64_t bytes) { m_imageMemoryBudget = bytes; }
+    uint64_t GetImageMemoryBudget() const { return m_imageMemoryBudget; }
+    uint64_t ImageMemoryInUse() const;
 
     // ---- Fonts ----------------------------------------------------------------------------------
 
@@ -310,8 +321,11 @@ public:
     // Null when there is none.
     static const wchar_t* LanguageString(int id);
     static void ReleaseLanguageStrings();
-    // Replaces every "%{n}" whose string n exists; other tokens stay as written.
+    // Replaces every "%{n}" whose string n exists, tokens in the strings put in as well; other tokens
+    // stay as written.
     static CStringUI ExpandLanguageTokens(const wchar_t* text);
+    static constexpr int kMaxLanguageTokenExpansions = 1000;
+    static constexpr int kMaxExpandedTextLength = 65536;
 
     // ---- Resource routing -----------------------------------------------------------------------
 
@@ -444,6 +458,11 @@ private:
     DefaultColorsUI m_defaultColors;
     FontRecord m_defaultFont;
     ResourceTablesUI m_resources;
+    uint64_t m_imageMemoryBudget = kImageMemoryBudget;
+    // Images this window put in the shared table, counted against its budget while they last.
+    std::vector<std::weak_ptr<CachedImage>> m_sharedImagesLoaded;
+    // Names whose load failed since the images were last released.
+    CStringMapUI m_failedImages;
     std::vector<ITranslateAccelerator*> m_acceleratorTranslators;
     int m_hue = 180;
     int m_saturation = 100;

@@ -37,8 +37,7 @@ inline RectUI WindowRectInClient(plat::WindowHandle managed, plat::WindowHandle 
     plat::Rect rect;
     if (!plat::GetWindowRect(window, rect))
         return {};
-    if (plat::GetParent(window) == managed && (plat::GetWindowStyle(window) & plat::kWS_Child))
-        return {rect.left, rect.top, rect.right, rect.bottom};
+    // Window rectangles are in screen coordinates for child windows too.
     plat::Point topLeft{rect.left, rect.top};
     plat::Point bottomRight{rect.right, rect.bottom};
     plat::ScreenToClient(managed, topLeft);

@@ -375,8 +375,9 @@ void CWindowManagerUI::PrintClient(plat::CDeviceContext* dc, plat::LParam flags)
         const plat::LParam childFlags = flags | kPrintNonClient;
         for (plat::WindowHandle child = plat::GetWindow(m_window, plat::kGW_Child); child;
              child = plat::GetWindow(child, plat::kGW_HwndNext)) {
-            plat::Rect rect;
-            plat::GetWindowRect(child, rect);
+            const plat::Rect rect = ToPlatRect(WindowRectInClient(m_window, child));
+            if (rect.Width() <= 0 || rect.Height() <= 0)
+                continue;
             // No origin can be moved on these contexts, so the child prints into a bitmap of its own.
             auto bitmap = plat::CBitmap::CreateDib(rect.Width(), -rect.Height());
             auto childDC = plat::CDeviceContext::CreateMemory();

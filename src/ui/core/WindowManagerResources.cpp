@@ -1,8 +1,11 @@
 #include <cstring>
 #include <cwchar>
 #include <string>
+#include <vector>
 
+#include "platform/Debug.h"
 #include "platform/System.h"
+#include "platform/Text.h"
 #include "platform/Types.h"
 #include "ui/core/ResourceFiles.h"
 #include "ui/core/ResourceShared.h"
@@ -176,13 +179,26 @@ CachedImage* CWindowManagerUI::CacheImage(const wchar_t* name, const wchar_t* ty
     const bool typed = type != nullptr && type[0] != 0;
     // A colour's hexadecimal text may begin with a digit without being a resource id.
     const bool byId = typed && std::wcscmp(type, kColorImageType) != 0 && name[0] >= L'0' && name[0] <= L'9';
+    const uint64_t inUse = ImageMemoryInUse();
+    const uint64_t left = inUse < m_imageMemoryBudget ? m_imageMemoryBudget - inUse : 0;
+    // The untouched copy doubles what a kept-source image holds.
+    const uint64_t pixelBudget = keepSource ? left / 2 : left;
+    bool overBudget = false;
     std::unique_ptr<CachedImage> image;
     if (byId) {
         const int32_t id = ParseInt(name);
         image = LoadImageData(ImageNameOrIdUI(static_cast<uint16_t>(id > 0 && id <= 0xFFFF ? id : 0)), type,
-                              maskColour);
+                              maskColour, pixelBudget, &overBudget);
     } else {
-        image = LoadImageData(ImageNameOrIdUI(name), typed ? type : nullptr, maskColour);
+        image = LoadImageData(ImageNameOrIdUI(name), typed ? type : nullptr, maskColour, pixelBudget,
+                              &overBudget);
+    }
+    if (overBudget) {
+        const std::string record = "CWindowManagerUI::CacheImage: image \"" + plat::WideToUtf8(name) +
+                                   "\" not loaded: the window's decoded images would pass their budget of " +
+                                   std::to_string(m_imageMemoryBudget) + " bytes (" + std::to_string(inUse) +
+                                   " in use)\n";
+        plat::OutputDebugString(record.c_str());
     }
     if (!image)
         return nullptr;
@@ -194,16 +210,38 @@ CachedImage* CWindowManagerUI::CacheImage(const wchar_t* name, const wchar_t* ty
         image->sourcePixels = std::make_unique<uint32_t[]>(count);
         std::memcpy(image->sourcePixels.get(), image->pixels, count * sizeof(uint32_t));
     }
-    return TablesFor(GoesShared(shared)).images.Set(name, std::move(image));
+    const bool toShared = GoesShared(shared);
+    std::shared_ptr<CachedImage> stored = TablesFor(toShared).images.Set(name, std::move(image));
+    if (stored && toShared) {
+        std::erase_if(m_sharedImagesLoaded, [](const std::weak_ptr<CachedImage>& held) { return held.expired(); });
+        m_sharedImagesLoaded.push_back(stored);
+    }
+    return stored.get();
+}
+
+uint64_t CWindowManagerUI::ImageMemoryInUse() const
+{
+    uint64_t total = 0;
+    m_resources.images.ForEach([&total](const CachedImage& image) { total += ImageMemoryBytes(image); });
+    for (const std::weak_ptr<CachedImage>& loaded : m_sharedImagesLoaded) {
+        if (const std::shared_ptr<CachedImage> image = loaded.lock())
+            total += ImageMemoryBytes(*image);
+    }
+    return total;
 }
 
 CachedImage* CWindowManagerUI::FindImage(const wchar_t* name)
 {
+    return FindSharedImage(name).get();
+}
+
+std::shared_ptr<CachedImage> CWindowManagerUI::FindSharedImage(const wchar_t* name)
+{
     if (name == nullptr)
         return nullptr;
-    if (CachedImage* image = m_resources.images.Find(name))
+    if (std::shared_ptr<CachedImage> image = m_resources.images.FindShared(name))
         return image;
-    return SharedResources().tables.images.Find(name);
+    return SharedResources().tables.images.FindShared(name);
 }
 
 CachedImage* CWindowManagerUI::FindOrLoadImage(const wchar_t* name, const wchar_t* type, ColorUI maskColour,
@@ -211,12 +249,30 @@ CachedImage* CWindowManagerUI::FindOrLoadImage(const wchar_t* name, const wchar_
 {
     if (CachedImage* image = FindImage(name))
         return image;
-    return CacheImage(name, type, maskColour, keepSource, false);
+    // Asked for on every paint (markup images), so a name that failed stays failed.
+    if (name == nullptr || name[0] == 0 || m_failedImages.Contains(name))
+        return nullptr;
+    CachedImage* image = CacheImage(name, type, maskColour, keepSource, false);
+    if (image == nullptr)
+        m_failedImages.Set(name, this);
+    return image;
+}
+
+std::shared_ptr<CachedImage> CWindowManagerUI::FindOrLoadSharedImage(const wchar_t* name, const wchar_t* type,
+                                                                     ColorUI maskColour, bool keepSource)
+{
+    if (std::shared_ptr<CachedImage> image = FindSharedImage(name))
+        return image;
+    if (CacheImage(name, type, maskColour, keepSource, false) == nullptr)
+        return nullptr;
+    return FindSharedImage(name);
 }
 
 void CWindowManagerUI::ReleaseImages(bool shared)
 {
     TablesFor(shared).images.RemoveAll();
+    m_failedImages.RemoveAll();
+    std::erase_if(m_sharedImagesLoaded, [](const std::weak_ptr<CachedImage>& image) { return image.expired(); });
 }
 
 // ---- Fonts ------------------------------------------------------------------------------------
@@ -387,33 +443,59 @@ void CWindowManagerUI::ReleaseLanguageStrings()
     SharedResources().languageStrings.RemoveAll();
 }
 
+namespace {
+
+// The language string a token at p names ("%{digits}"), and where the token ends; null when p
+// holds no token or its string is not defined.
+const wchar_t* TokenAt(const wchar_t* p, const wchar_t*& end)
+{
+    if (p[0] != L'%' || p[1] != L'{' || p[2] < L'0' || p[2] > L'9')
+        return nullptr;
+    const wchar_t* digits = p + 2;
+    end = digits;
+    while (*end >= L'0' && *end <= L'9')
+        ++end;
+    // More than ten digits name no 32-bit id.
+    if (*end != L'}' || end - digits > 10)
+        return nullptr;
+    const CStringUI number(digits, static_cast<int>(end - digits));
+    ++end;
+    return CWindowManagerUI::LanguageString(ParseInt(number.GetData()));
+}
+
+} // namespace
+
 CStringUI CWindowManagerUI::ExpandLanguageTokens(const wchar_t* text)
 {
     CStringUI result;
     if (text == nullptr)
         return result;
-    // One pass over the text: a string's own tokens are not expanded again, so a string that
-    // names itself cannot make the text grow without end.
-    const wchar_t* p = text;
-    while (*p != 0) {
-        if (p[0] == L'%' && p[1] == L'{' && p[2] >= L'0' && p[2] <= L'9') {
-            const wchar_t* digits = p + 2;
-            const wchar_t* end = digits;
-            while (*end >= L'0' && *end <= L'9')
-                ++end;
-            // More than ten digits name no 32-bit id.
-            if (*end == L'}' && end - digits <= 10) {
-                const CStringUI number(digits, static_cast<int>(end - digits));
-                const int32_t id = ParseInt(number.GetData());
-                if (const wchar_t* replacement = LanguageString(id)) {
-                    result += replacement;
-                    p = end + 1;
-                    continue;
-                }
-            }
+    // A replaced token's string is scanned in turn (strings may name other strings), from its
+    // second character on. Strings that name themselves would grow without end, so expansion stops
+    // after kMaxLanguageTokenExpansions tokens or kMaxExpandedTextLength characters; tokens past
+    // that point stay as written.
+    std::vector<const wchar_t*> pending{text};
+    int expansions = 0;
+    while (!pending.empty()) {
+        const wchar_t*& p = pending.back();
+        if (*p == 0) {
+            pending.pop_back();
+            continue;
         }
-        result += *p;
-        ++p;
+        const wchar_t* end = nullptr;
+        const wchar_t* replacement = TokenAt(p, end);
+        const bool expand = replacement != nullptr && expansions < kMaxLanguageTokenExpansions &&
+                            result.GetLength() < kMaxExpandedTextLength;
+        if (!expand) {
+            result += *p++;
+            continue;
+        }
+        ++expansions;
+        p = end;
+        if (replacement[0] != 0) {
+            result += replacement[0];
+            pending.push_back(replacement + 1);
+        }
     }
     return result;
 }

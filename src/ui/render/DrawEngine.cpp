@@ -290,6 +290,61 @@ plat::Pen MakePen(int style, int width, ColorUI color, bool insideFrame)
     return pen;
 }
 
+// How far row (counted from the nearest top or bottom edge of a rounded rectangle) is indented by
+// a corner ellipse of the given diameters; the corner pixel itself is always left out.
+int CornerInset(int64_t row, int ellipseWidth, int ellipseHeight)
+{
+    const double rx = ellipseWidth / 2.0;
+    const double ry = ellipseHeight / 2.0;
+    const double dy = ry - (static_cast<double>(row) + 0.5);
+    if (dy <= 0)
+        return 0;
+    const double t = dy / ry;
+    const auto inset = static_cast<int>(std::lround(rx - rx * std::sqrt(std::max(0.0, 1.0 - t * t))));
+    return row == 0 ? std::max(inset, 1) : inset;
+}
+
+// The rounded rectangle over item (right and bottom edges included) within visible. Only the
+// corner rows that show are built, so the cost follows the visible area, not the item's height.
+plat::CRegion VisibleRoundRect(const RectUI& item, const RectUI& visible, int ellipseWidth, int ellipseHeight)
+{
+    const int64_t width = int64_t{item.right} - item.left;
+    const int64_t height = int64_t{item.bottom} - item.top;
+    plat::CRegion region;
+    if (width <= 0 || height <= 0 || visible.IsEmpty())
+        return region;
+    const int ew = static_cast<int>(std::min<int64_t>(width, std::abs(int64_t{ellipseWidth})));
+    const int eh = static_cast<int>(std::min<int64_t>(height, std::abs(int64_t{ellipseHeight})));
+    const RectUI whole{item.left, item.top, Bounded(int64_t{item.left} + width), Bounded(int64_t{item.top} + height)};
+    RectUI shown;
+    if (!shown.Intersect(whole, visible))
+        return region;
+    if (ew < 1 || eh < 1)
+        return plat::CRegion(ToPlatRect(shown));
+    // A diameter below two pixels still takes the corner pixel off.
+    const int cornerWidth = std::max(ew, 2);
+    const int cornerHeight = std::max(eh, 2);
+    const int64_t cornerRows = (cornerHeight + 1) / 2;
+    const auto addRow = [&](int y) {
+        const int64_t fromTop = int64_t{y} - item.top;
+        const int64_t fromBottom = height - 1 - fromTop;
+        const int inset = CornerInset(std::min(fromTop, fromBottom), cornerWidth, cornerHeight);
+        const RectUI span{std::max<int>(shown.left, Bounded(int64_t{item.left} + inset)), y,
+                          std::min<int>(shown.right, Bounded(int64_t{whole.right} - inset)), y + 1};
+        if (!span.IsEmpty())
+            region.Union(plat::CRegion(ToPlatRect(span)));
+    };
+    const int middleTop = Bounded(std::max<int64_t>(shown.top, int64_t{item.top} + cornerRows));
+    const int middleBottom = Bounded(std::min<int64_t>(shown.bottom, int64_t{whole.bottom} - cornerRows));
+    for (int y = shown.top; y < std::min(shown.bottom, middleTop); ++y)
+        addRow(y);
+    if (middleTop < middleBottom)
+        region.Union(plat::CRegion(plat::Rect{shown.left, middleTop, shown.right, middleBottom}));
+    for (int y = std::max(shown.top, std::max(middleTop, middleBottom)); y < shown.bottom; ++y)
+        addRow(y);
+    return region;
+}
+
 } // namespace
 
 // ---- Fills ----------------------------------------------------------------------------------------
@@ -402,7 +457,16 @@ void CDrawEngine::DrawImageParts(plat::CDeviceContext* dc, const plat::CBitmap* 
 {
     if (dc == nullptr || bitmap == nullptr)
         return;
-    const RectUI D = Bounded(dest), S = Bounded(source), C = Bounded(corner);
+    const RectUI D = Bounded(dest), S = Bounded(source);
+    // Negative corners would draw outside the destination, and corners wider than it or the source
+    // would take parts from outside them.
+    const auto side = [](int value, int64_t a, int64_t b) {
+        return static_cast<int>(std::clamp<int64_t>(value, 0, std::max<int64_t>(0, std::min(a, b))));
+    };
+    const int64_t dw = int64_t{D.right} - D.left, dh = int64_t{D.bottom} - D.top;
+    const int64_t sw0 = int64_t{S.right} - S.left, sh0 = int64_t{S.bottom} - S.top;
+    const RectUI C{side(corner.left, dw, sw0), side(corner.top, dh, sh0), side(corner.right, dw, sw0),
+                   side(corner.bottom, dh, sh0)};
     // Nothing outside the context's clip box can show, so tiles there are never walked.
     plat::Rect box;
     dc->GetClipBox(box);
@@ -471,7 +535,7 @@ bool CDrawEngine::DrawImageDescription(plat::CDeviceContext* dc, CWindowManagerU
         info.hole = parsed.hole;
         info.tileX = parsed.tileX;
         info.tileY = parsed.tileY;
-        info.image = manager->FindOrLoadImage(
+        info.image = manager->FindOrLoadSharedImage(
             parsed.imageName.GetData(), parsed.usesResourceType ? parsed.resourceType.GetData() : nullptr,
             parsed.maskColour, parsed.keepSource);
         if (info.image == nullptr)
@@ -483,12 +547,7 @@ bool CDrawEngine::DrawImageDescription(plat::CDeviceContext* dc, CWindowManagerU
     info.source.bottom = std::min(info.source.bottom, info.image->height);
     if (dc == nullptr)
         return true;
-    RectUI dest = item;
-    if (!info.dest.IsZero()) {
-        dest = {item.left + info.dest.left, item.top + info.dest.top,
-                std::min(item.right, item.left + info.dest.right),
-                std::min(item.bottom, item.top + info.dest.bottom)};
-    }
+    const RectUI dest = ImageDestinationRect(item, info.dest);
     if (dest.Intersects(item) && dest.Intersects(paint)) {
         DrawImageParts(dc, info.image->bitmap.get(), dest, paint, info.source, info.corner,
                        info.image->hasAlpha, info.fade, info.hole, info.tileX, info.tileY);
@@ -500,9 +559,14 @@ RectUI ImageDestinationRect(const RectUI& item, const RectUI& dest)
 {
     if (dest.IsZero())
         return item;
-    return {Bounded(int64_t{item.left} + dest.left), Bounded(int64_t{item.top} + dest.top),
-            Bounded(std::min<int64_t>(item.right, int64_t{item.left} + dest.right)),
-            Bounded(std::min<int64_t>(item.bottom, int64_t{item.top} + dest.bottom))};
+    // Negative offsets would reach onto the neighbours, so every edge stays within the item.
+    const auto within = [](int64_t value, int low, int high) {
+        return Bounded(std::clamp<int64_t>(value, low, std::max(low, high)));
+    };
+    return {within(int64_t{item.left} + dest.left, item.left, item.right),
+            within(int64_t{item.top} + dest.top, item.top, item.bottom),
+            within(int64_t{item.left} + dest.right, item.left, item.right),
+            within(int64_t{item.top} + dest.bottom, item.top, item.bottom)};
 }
 
 // ---- Colour ---------------------------------------------------------------------------------------
@@ -565,10 +629,7 @@ ClipState CDrawEngine::ClipToRoundRect(plat::CDeviceContext* dc, const RectUI& p
     dc->GetClipBox(box);
     RectUI narrowed;
     narrowed.Intersect(FromPlatRect(box), paint);
-    plat::CRegion region = plat::CRegion::RoundRect(item.left, item.top, item.right + 1, item.bottom + 1,
-                                                    ellipseWidth, ellipseHeight);
-    region.Intersect(ToPlatRect(narrowed));
-    return ClipState::Select(dc, std::move(region), item);
+    return ClipState::Select(dc, VisibleRoundRect(item, narrowed, ellipseWidth, ellipseHeight), item);
 }
 
 } // namespace SkinUI

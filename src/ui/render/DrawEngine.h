@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "platform/Graphics.h"
@@ -20,8 +21,9 @@ struct ImageDrawInfo
     CStringUI imageName;
     // The description was parsed and a load attempted; a failed load is not retried.
     bool parsed = false;
-    // Owned by the window manager's image cache.
-    CachedImage* image = nullptr;
+    // Shared with the window manager's image cache, so a replaced or released image stays whole
+    // while this slot draws with it.
+    std::shared_ptr<CachedImage> image;
     // Offsets from the control's top-left; all zero means the whole control.
     RectUI dest;
     // All zero means the whole image.

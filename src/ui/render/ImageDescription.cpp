@@ -42,7 +42,7 @@ void ApplyPair(const CStringUI& key, const CStringUI& value, ImageDescriptionUI&
     } else if (key == L"mask") {
         out.maskColour = ParseColor(v);
     } else if (key == L"fade") {
-        out.fade = static_cast<uint8_t>(ParseInt(v));
+        out.fade = ParseByte(v);
     } else if (key == L"hole") {
         out.hole = ParseBool(v);
     } else if (key == L"xtiled") {

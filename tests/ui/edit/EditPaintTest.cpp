@@ -168,6 +168,29 @@ TEST_F(EditPaintTest, ANativeBackgroundColourFillsTheOpenEditor)
     EXPECT_EQ(frame->Pixel(editor.right + 1, editor.top - 1) | 0xFF000000u, 0xFFFFFFFFu);
 }
 
+TEST_F(EditPaintTest, TheOpenEditorDrawsInTheSkinsTextColour)
+{
+    m_edit->SetAttribute(L"textcolor", L"#FF00A000");
+    m_edit->SetText(L"WWWW");
+    Focus(m_edit);
+    Press(plat::kVK_End);
+    plat::HideCaret(nullptr);
+    Invalidate();
+    const plat::Rect editor = EditorRect(m_edit);
+    auto frame = Frame();
+    int green = 0, dark = 0;
+    for (int y = editor.top; y < editor.bottom; ++y)
+        for (int x = editor.left; x < editor.right; ++x) {
+            const uint32_t p = frame->Pixel(x, y) | 0xFF000000u;
+            const int r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+            green += g > 100 && r < 60 && b < 60;
+            dark += r < 60 && g < 60 && b < 60;
+        }
+    plat::ShowCaret(nullptr);
+    EXPECT_GT(green, 10);
+    EXPECT_EQ(dark, 0);
+}
+
 TEST_F(EditPaintTest, StateImagesFollowDisabledThenFocusedThenHotWithTheNormalOneAsFallback)
 {
     sktest::TempDir folder;

@@ -26,6 +26,27 @@ public:
     plat::LResult TranslateAccelerator(const plat::Msg&) override { return 0; }
 };
 
+TEST_F(ManagerHostedTest, AHostedChildAwayFromTheOriginInvalidatesItsOwnClientArea)
+{
+    // The host sits at 40,30 on the screen; the child at 10,5 in its client area.
+    CreateHost(300, 100);
+    CProbeBox* root = NewRoot();
+    auto* holder = root->Add(new CProbeControl(m_journal, L"holder"), {0, 0, 100, 50});
+    Install(root);
+    Pump();
+    const plat::WindowHandle child = MakeChild();
+    ASSERT_NE(child, nullptr);
+    plat::SetWindowPos(child, nullptr, 10, 5, 50, 20, plat::kSWP_NoZOrder);
+    plat::ValidateRect(Window(), nullptr);
+
+    EXPECT_TRUE(Manager().AddHostedWindow(holder, child));
+    plat::Rect update;
+    ASSERT_TRUE(plat::GetUpdateRect(Window(), update));
+    EXPECT_EQ((RectUI{update.left, update.top, update.right, update.bottom}), (RectUI{10, 5, 60, 25}));
+    Manager().RemoveHostedWindow(child);
+    plat::DestroyWindow(child);
+}
+
 TEST_F(ManagerHostedTest, TabInAChildWindowMovesTheFocusAndStillReachesTheChild)
 {
     CreateHost(300, 100);

@@ -255,6 +255,8 @@ TEST_F(ManagerNotifyTest, InstallingTheSameRootAgainKeepsIt)
     EXPECT_FALSE(gone);
     EXPECT_EQ(Manager().GetRoot(), root);
     EXPECT_EQ(Manager().ControlByName(L"root"), root);
+    // The root outlives this body (the fixture frees it), the flag does not.
+    root->destroyed = nullptr;
 }
 
 } // namespace

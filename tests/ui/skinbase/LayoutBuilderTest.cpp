@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "SkinBaseFixture.h"
+#include "platform/Debug.h"
 #include "platform/Resources.h"
 #include "ui/control/Container.h"
 #include "ui/control/Control.h"
@@ -279,6 +280,63 @@ TEST_F(LayoutBuilderTest, IncludeThatCannotLoadBuildsNothingAndTheSkinGoesOn)
 
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(ChildNames(root.get()), std::vector<std::wstring>{L"after"});
+}
+
+// Collects what the toolkit writes to the debugger's channel while it lives.
+class CDebugRecords
+{
+public:
+    CDebugRecords()
+    {
+        plat::SetDebugOutputHook([this](const std::string& text) { m_records.push_back(text); });
+    }
+    ~CDebugRecords() { plat::SetDebugOutputHook(nullptr); }
+
+    int Count(const std::string& part) const
+    {
+        int found = 0;
+        for (const std::string& record : m_records)
+            found += record.find(part) != std::string::npos ? 1 : 0;
+        return found;
+    }
+
+private:
+    std::vector<std::string> m_records;
+};
+
+TEST_F(LayoutBuilderTest, IncludeCountsAboveTheLimitAreRefusedAndAFailingSourceIsTriedOnce)
+{
+    m_dir.WriteFile("part.xml", "<Window><Label/></Window>");
+    CDebugRecords records;
+    const std::wstring markup = L"<Window><VerticalLayout>"
+                                L"<Include source=\"part.xml\" count=\"" +
+                                std::to_wstring(CLayoutBuilder::kMaxIncludeCount) +
+                                L"\"/>"
+                                L"<Include source=\"part.xml\" count=\"20000000\"/>"
+                                L"<Include source=\"missing.xml\" count=\"1000\"/>"
+                                L"</VerticalLayout></Window>";
+    ControlPtr root = BuildMarkup(markup.c_str());
+
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(ChildCount(root.get()), CLayoutBuilder::kMaxIncludeCount);
+    EXPECT_EQ(records.Count("CLayoutBuilder: include \"part.xml\" refused: its count of 20000000 is above 1000"),
+              1);
+    EXPECT_EQ(records.Count("CLayoutBuilder: include \"missing.xml\" could not be loaded"), 1);
+}
+
+TEST_F(LayoutBuilderTest, NestedIncludesStopAtTheCopyLimitOfTheWholeLoad)
+{
+    m_dir.WriteFile("leaf.xml", "<Window><Label/></Window>");
+    m_dir.WriteFile("branch.xml", "<Window><Include source=\"leaf.xml\" count=\"1000\"/></Window>");
+    CDebugRecords records;
+    ControlPtr root = BuildMarkup(L"<Window><VerticalLayout>"
+                                  L"<Include source=\"branch.xml\" count=\"1000\"/>"
+                                  L"</VerticalLayout></Window>");
+
+    ASSERT_NE(root, nullptr);
+    // Every copy of branch.xml counts as one, so 10 of them and 9,990 leaves fill the limit.
+    EXPECT_EQ(ChildCount(root.get()), CLayoutBuilder::kMaxIncludedCopies - 10);
+    EXPECT_EQ(records.Count("already built 10000 included copies"), 2);
 }
 
 int NestingDepth(CControlUI* control)

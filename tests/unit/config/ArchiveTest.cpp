@@ -219,6 +219,83 @@ TEST_F(ArchiveTest, TargetThatIsARegularFileWritesNothingAndStillReturnsTrue)
     EXPECT_EQ(m_dir.ReadFile("out/language"), "a file where the folder should be");
 }
 
+// The archive with its central directory record repeated until it lists copies records, all
+// pointing at the same entry: a tiny archive that asks for the entry's bytes copies times.
+std::string WithRepeatedCentralRecord(const std::string& archive, uint16_t copies)
+{
+    const size_t end = archive.rfind(std::string("PK\x05\x06", 4));
+    EXPECT_NE(end, std::string::npos);
+    const auto read32 = [&](size_t at) {
+        uint32_t value = 0;
+        for (int i = 3; i >= 0; --i)
+            value = (value << 8) | static_cast<uint8_t>(archive[at + static_cast<size_t>(i)]);
+        return value;
+    };
+    const uint32_t directorySize = read32(end + 12);
+    const uint32_t directoryOffset = read32(end + 16);
+    const std::string record = archive.substr(directoryOffset, directorySize);
+    std::string directory;
+    for (uint16_t i = 0; i < copies; ++i)
+        directory += record;
+    std::string tail = archive.substr(end);
+    const auto put = [&tail](size_t at, uint64_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            tail[at + static_cast<size_t>(i)] = static_cast<char>((value >> (8 * i)) & 0xFF);
+    };
+    put(8, copies, 2);
+    put(10, copies, 2);
+    put(12, directory.size(), 4);
+    return archive.substr(0, directoryOffset) + directory + tail;
+}
+
+TEST_F(ArchiveTest, ManyRecordsOfOneEntryStopAtTheEntryCap)
+{
+    const std::string archive = WithRepeatedCentralRecord(Zip({{"same.txt", "s"}}), 50);
+    const ArchiveLimits limits{kMaxArchiveEntrySize, kMaxArchiveTotalSize, 20};
+    EXPECT_TRUE(ExtractArchiveToFolder(archive.data(), archive.size(), m_dir.WChild("out/language"), limits));
+    EXPECT_EQ(Read("same.txt"), "s");
+    EXPECT_NE(Log().find("ERR:archive unpacking stopped after 20 entries"), std::string::npos);
+}
+
+TEST_F(ArchiveTest, UnpackingStopsBeforeTheEntryThatPassesTheTotalCap)
+{
+    const ArchiveLimits limits{kMaxArchiveEntrySize, 1000, kMaxArchiveEntries};
+    struct Case
+    {
+        const char* what;
+        std::string archive;
+        const char* firstLeftOut;
+    } cases[] = {
+        {"distinct entries",
+         Zip({{"a.bin", std::string(600, 'a')}, {"b.bin", std::string(600, 'b')}, {"c.bin", "c"}}), "b.bin"},
+        {"one entry listed many times", WithRepeatedCentralRecord(Zip({{"z.bin", std::string(300, '\0')}}), 50),
+         "z.bin"},
+    };
+    for (const Case& c : cases) {
+        logtest::ResetLog();
+        EXPECT_TRUE(ExtractArchiveToFolder(c.archive.data(), c.archive.size(), m_dir.WChild("out/language"),
+                                           limits))
+            << c.what;
+        EXPECT_NE(Log().find(std::string("ERR:archive unpacking stopped at ") + c.firstLeftOut +
+                             ": more than 1000 bytes in all"),
+                  std::string::npos)
+            << c.what << "\n" << Log();
+    }
+    EXPECT_EQ(Read("a.bin"), std::string(600, 'a'));
+    EXPECT_EQ(Attributes("b.bin"), plat::kInvalidFileAttributes);
+    EXPECT_EQ(Attributes("c.bin"), plat::kInvalidFileAttributes);
+    EXPECT_EQ(Read("z.bin"), std::string(300, '\0'));
+}
+
+TEST_F(ArchiveTest, AFailedWriteIntoAnExistingFolderStopsTheUnpacking)
+{
+    // A file entry over the folder of the same name cannot be written although its parent exists.
+    EXPECT_TRUE(Extract(Zip({{"taken/", ""}, {"taken", "x"}, {"after.txt", "never"}})));
+    EXPECT_EQ(Attributes("taken"), plat::kFileAttribute_Directory);
+    EXPECT_EQ(Attributes("after.txt"), plat::kInvalidFileAttributes);
+    EXPECT_NE(Log().find("ERR:cannot write archive entry:taken; unpacking stopped"), std::string::npos);
+}
+
 TEST(EntryNameTest, OnlyRelativeNamesWithoutParentStepsAreContained)
 {
     const std::pair<const char*, bool> cases[] = {

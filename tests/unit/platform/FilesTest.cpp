@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "platform/System.h"
 #include "support/TempDir.h"
 
@@ -47,6 +51,30 @@ TEST_F(FilesAndFolders, FoldersAreNeitherOpenedNorDeletedAsFiles)
     EXPECT_NE(plat::OpenFile(m_dir.WChild("sub/file"), "rb"), nullptr);
     EXPECT_TRUE(plat::DeleteFile(m_dir.WChild("sub/file")));
     EXPECT_FALSE(plat::DeleteFile(m_dir.WChild("sub/file")));
+}
+
+TEST_F(FilesAndFolders, FolderListsGiveEveryEntryButTheDotNames)
+{
+    m_dir.WriteFile("list/b.txt", "b");
+    m_dir.WriteFile("list/Sub/inner", "i");
+    m_dir.WriteFile("list/\xC3\xA9t\xC3\xA9.png", "e");
+    std::vector<std::wstring> names{L"stale"};
+    ASSERT_TRUE(plat::ListFolder(m_dir.WChild("list"), names));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"Sub", L"b.txt", L"\u00E9t\u00E9.png"}));
+    EXPECT_FALSE(plat::ListFolder(m_dir.WChild("missing"), names));
+    EXPECT_TRUE(names.empty());
+    EXPECT_FALSE(plat::ListFolder(m_dir.WChild("list/b.txt"), names));
+}
+
+TEST_F(FilesAndFolders, OpenFileSizesAreKnownForRegularFilesOnly)
+{
+    m_dir.WriteFile("five", "12345");
+    plat::FilePtr file = plat::OpenFile(m_dir.WChild("five"), "rb");
+    uint64_t size = 0;
+    ASSERT_TRUE(plat::GetOpenFileSize(file.get(), size));
+    EXPECT_EQ(size, 5u);
+    EXPECT_FALSE(plat::GetOpenFileSize(nullptr, size));
 }
 
 TEST_F(FilesAndFolders, WritesAndReadsWholeFiles)

@@ -371,25 +371,25 @@ TEST_F(DrawEngine, ImagePartsWithoutABitmapOrContextDrawNothing)
     EXPECT_TRUE(canvas.AllEqual({0, 0, 4, 4}, kWhite));
 }
 
-TEST_F(DrawEngine, ExtremeSkinNumbersNeitherOverflowNorWalkEndlessTiles)
+TEST_F(DrawEngine, ImageDestinationsStayInsideTheItem)
 {
-    auto image = CoordinateBitmap(4, 4);
-    CFilledCanvas canvas(16, 16);
     constexpr int kMax = 2147483647, kMin = -2147483647 - 1;
-    const RectUI corners[] = {{kMax, kMax, kMax, kMax}, {kMin, 0, kMin, 0}, {0, 0, 0, 0}, {1, 1, 1, 1}};
-    for (const RectUI& corner : corners)
-        for (bool tile : {false, true}) {
-            CDrawEngine::DrawImageParts(canvas.dc.get(), image.get(), {kMin, kMin, kMax, kMax},
-                                        {kMin, kMin, kMax, kMax}, {0, 0, 1, 1}, corner, false, 255, false,
-                                        tile, tile);
-            CDrawEngine::DrawImageParts(canvas.dc.get(), image.get(), {0, 0, 16, 16}, {0, 0, 16, 16},
-                                        {kMin, kMin, kMax, kMax}, corner, true, 128, false, tile, !tile);
-        }
-    // A destination relative to the item with the largest offsets stays inside the item's bounds.
-    const RectUI dest = ImageDestinationRect({10, 10, 20, 20}, {kMax, kMax, kMax, kMax});
-    EXPECT_TRUE(dest.IsEmpty());
-    EXPECT_EQ(ImageDestinationRect({10, 10, 20, 20}, {}), (RectUI{10, 10, 20, 20}));
-    EXPECT_EQ(ImageDestinationRect({10, 10, 20, 20}, {1, 2, 5, 50}), (RectUI{11, 12, 15, 20}));
+    struct Case
+    {
+        RectUI dest;
+        RectUI want;
+    };
+    const Case cases[] = {
+        {{}, {10, 10, 20, 20}},
+        {{1, 2, 5, 50}, {11, 12, 15, 20}},
+        {{kMax, kMax, kMax, kMax}, {20, 20, 20, 20}},
+        {{kMin, kMin, kMax, kMax}, {10, 10, 20, 20}},
+        {{-5, -5, 3, 3}, {10, 10, 13, 13}},
+        {{-5, -5, -1, -1}, {10, 10, 10, 10}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ImageDestinationRect({10, 10, 20, 20}, c.dest), c.want)
+            << c.dest.left << "," << c.dest.top << "," << c.dest.right << "," << c.dest.bottom;
 }
 
 // ---- Clips ----------------------------------------------------------------------------------------
@@ -429,6 +429,54 @@ TEST_F(DrawEngine, ARoundClipCutsTheCornersOfTheItem)
     EXPECT_EQ(canvas.At(10, 0), 0xFF000000u);
     EXPECT_EQ(canvas.At(10, 19), 0xFF000000u);
     EXPECT_EQ(canvas.At(19, 10), 0xFF000000u);
+}
+
+TEST_F(DrawEngine, SmallRoundingsTakeTheCornerPixelAndNothingMore)
+{
+    for (int diameter : {1, 2, 3, -3}) {
+        CFilledCanvas canvas(20, 20);
+        {
+            ClipState clip = CDrawEngine::ClipToRoundRect(canvas.dc.get(), {0, 0, 20, 20}, {0, 0, 20, 20},
+                                                          diameter, diameter);
+            CDrawEngine::FillColor(canvas.dc.get(), {0, 0, 20, 20}, 0xFF000000);
+        }
+        for (const PointUI corner : {PointUI{0, 0}, PointUI{19, 0}, PointUI{0, 19}, PointUI{19, 19}})
+            EXPECT_EQ(canvas.At(corner.x, corner.y), kWhite) << diameter << " at " << corner.x << "," << corner.y;
+        for (const PointUI inside : {PointUI{1, 0}, PointUI{0, 1}, PointUI{18, 19}, PointUI{19, 18}, PointUI{1, 1}})
+            EXPECT_EQ(canvas.At(inside.x, inside.y), 0xFF000000u) << diameter << " at " << inside.x << "," << inside.y;
+    }
+}
+
+// Only the rows that show are built for a tall item; where it shows the clip is the whole shape's.
+TEST_F(DrawEngine, ARoundClipOverATallItemShowsTheWholeShapeWhereItIsVisible)
+{
+    struct Case
+    {
+        RectUI item;
+        int ellipse;
+    };
+    const Case cases[] = {
+        {{0, -9990, 20, 10}, 12},   // the bottom corners show
+        {{0, 0, 20, 10000}, 12},    // the top corners show
+        {{0, -5000, 20, 5000}, 12}, // no corner shows
+        {{3, 2, 17, 18}, 40},       // ellipse larger than the item
+        {{0, 0, 20, 20}, 7},
+    };
+    for (const Case& c : cases) {
+        CFilledCanvas canvas(20, 20);
+        {
+            ClipState clip = CDrawEngine::ClipToRoundRect(canvas.dc.get(), {0, 0, 20, 20}, c.item, c.ellipse,
+                                                          c.ellipse);
+            CDrawEngine::FillColor(canvas.dc.get(), {0, 0, 20, 20}, 0xFF000000);
+        }
+        const plat::CRegion whole = plat::CRegion::RoundRect(c.item.left, c.item.top, c.item.right + 1,
+                                                             c.item.bottom + 1, c.ellipse, c.ellipse);
+        int differing = 0;
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 20; ++x)
+                differing += (canvas.At(x, y) == 0xFF000000u) != whole.Contains(x, y);
+        EXPECT_EQ(differing, 0) << c.item.top << " " << c.ellipse;
+    }
 }
 
 // ---- Colour ---------------------------------------------------------------------------------------

@@ -76,8 +76,9 @@ TEST(DrawImageDescriptionParser, StopsAtTheFirstMalformedPairKeepingWhatWasRead)
         {L"file='a.png'\tdest='1,1,1,1'", L"a.png", {}, 255},
         {L"file='a.png'  dest='1,1,1,1'", L"a.png", {1, 1, 1, 1}, 255},
         {L"file='a.png' ", L"a.png", {}, 255},
-        // Keys compare exactly; later pairs override earlier ones; fade keeps one byte.
-        {L"FILE='b.png' file='c.png' fade='300'", L"c.png", {}, 44},
+        // Keys compare exactly; later pairs override earlier ones; fade saturates at one byte.
+        {L"FILE='b.png' file='c.png' fade='300'", L"c.png", {}, 255},
+        {L"file='c.png' fade='-5'", L"c.png", {}, 0},
         {L"file='a.png' file='b.png'", L"b.png", {}, 255},
     };
     for (const auto& c : cases) {

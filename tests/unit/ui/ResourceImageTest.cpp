@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -174,6 +179,66 @@ TEST(ResourceImageDecodeTest, JpegHuffmanTableOfMoreThan256CodesIsRefused)
     EXPECT_EQ(Decode(kJpegWithOversizedHuffmanTable), nullptr);
     std::string withFill = "\xff\xff" + kJpegWithOversizedHuffmanTable;
     EXPECT_EQ(Decode(withFill), nullptr);
+}
+
+// Small files made with ImageMagick's convert: 8 x 6, left half #3366CC, right half #CC3366 (the
+// JPEGs one colour only). The two "_ffc4" JPEGs carry an EXIF or ICC block whose bytes hold FF C4
+// followed by code counts far above 256, which only a byte search would take for a table.
+std::string ReadFixture(const std::string& name)
+{
+    const std::filesystem::path path = std::filesystem::path(SK_IMAGE_FIXTURE_DIR) / name;
+    std::ifstream in(path, std::ios::binary);
+    EXPECT_TRUE(in) << path;
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+int ChannelGap(uint32_t a, uint32_t b)
+{
+    int gap = 0;
+    for (int shift = 0; shift < 32; shift += 8)
+        gap = std::max(gap, std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)));
+    return gap;
+}
+
+TEST(ResourceImageDecodeTest, RealFilesOfEveryKindDecodeToTheirPixels)
+{
+    constexpr uint32_t kBlue = 0xFF3366CC, kRose = 0xFFCC3366;
+    // Half transparent: each channel premultiplied by 128 / 255.
+    constexpr uint32_t kHalfBlue = 0x80193366, kHalfRose = 0x80661933;
+    struct Case
+    {
+        const char* file;
+        uint32_t left;
+        uint32_t right;
+        int tolerance;
+        bool alpha;
+    };
+    const Case cases[] = {
+        {"exif_ffc4.jpg", kBlue, kBlue, 8, false},
+        {"icc_ffc4.jpg", kBlue, kBlue, 8, false},
+        {"progressive.jpg", kBlue, kBlue, 8, false},
+        {"png16.png", kBlue, kRose, 0, false},
+        {"interlaced.png", kHalfBlue, kHalfRose, 1, true},
+        {"palette.bmp", kBlue, kRose, 0, false},
+        // The first frame only; the second is kRose all over.
+        {"animated.gif", kBlue, kBlue, 0, false},
+    };
+    for (const Case& c : cases) {
+        const std::string bytes = ReadFixture(c.file);
+        std::unique_ptr<CachedImage> image = Decode(bytes);
+        ASSERT_NE(image, nullptr) << c.file;
+        EXPECT_EQ(image->width, 8) << c.file;
+        EXPECT_EQ(image->height, 6) << c.file;
+        EXPECT_EQ(image->hasAlpha, c.alpha) << c.file;
+        for (int y : {0, 5}) {
+            EXPECT_LE(ChannelGap(image->pixels[y * 8 + 1], c.left), c.tolerance)
+                << c.file << std::hex << " " << image->pixels[y * 8 + 1];
+            EXPECT_LE(ChannelGap(image->pixels[y * 8 + 6], c.right), c.tolerance)
+                << c.file << std::hex << " " << image->pixels[y * 8 + 6];
+        }
+    }
 }
 
 // Found by the image fuzz target: an empty data chunk before any other reached the decoder's copy

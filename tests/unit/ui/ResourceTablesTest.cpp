@@ -245,6 +245,7 @@ TEST_F(ResourceTablesTest, LanguageTokensWithAStringAreReplacedEverywhere)
     CWindowManagerUI::SetLanguageString(3, L"Install");
     CWindowManagerUI::SetLanguageString(12, L"Start %{3}");
     CWindowManagerUI::SetLanguageString(7, L"%{7}!");
+    CWindowManagerUI::SetLanguageString(13, L"Go: %{12}, %{3}");
     struct Case
     {
         const wchar_t* text;
@@ -259,13 +260,28 @@ TEST_F(ResourceTablesTest, LanguageTokensWithAStringAreReplacedEverywhere)
         {L"%{4}", L"%{4}"},
         {L"%%{3}%", L"%Install%"},
         {L"{3} % {3}", L"{3} % {3}"},
-        {L"%{12}", L"Start %{3}"},
+        // A string's own tokens are put in too, from its second character on.
+        {L"%{12}", L"Start Install"},
+        {L"%{13}", L"Go: Start Install, Install"},
         {L"%{7}", L"%{7}!"},
         {L"%{99999999999999999999}", L"%{99999999999999999999}"},
         {L"", L""},
     };
     for (const Case& c : cases)
         EXPECT_STREQ(CWindowManagerUI::ExpandLanguageTokens(c.text).GetData(), c.expanded) << c.text;
+}
+
+TEST_F(ResourceTablesTest, StringsThatNameThemselvesStopGrowingAtTheExpansionLimit)
+{
+    CWindowManagerUI::SetLanguageString(8, L"x%{8}");
+    CWindowManagerUI::SetLanguageString(9, L"%{9}%{9}%{9}%{9}%{9}%{9}%{9}%{9}%{9}%{9}%{9}%{9}");
+    const SkinUI::CStringUI grown = CWindowManagerUI::ExpandLanguageTokens(L"%{8}");
+    const std::wstring want = std::wstring(CWindowManagerUI::kMaxLanguageTokenExpansions, L'x') + L"%{8}";
+    EXPECT_EQ(grown.ToStdWString(), want);
+    const SkinUI::CStringUI wide = CWindowManagerUI::ExpandLanguageTokens(L"%{9} end");
+    // Each expansion adds one string of 48 characters at most.
+    EXPECT_LE(wide.GetLength(), (CWindowManagerUI::kMaxLanguageTokenExpansions + 1) * 48 + 8);
+    EXPECT_EQ(wide.ToStdWString().substr(static_cast<size_t>(wide.GetLength()) - 4), L" end");
 }
 
 } // namespace

@@ -119,3 +119,58 @@ TEST(UIAttributes, PairsReadLikeTheFirstTwoOfFour)
 }
 
 } // namespace
+
+namespace {
+
+TEST(UIAttributes, PixelNumbersAreClampedToWhatAScreenCanUse)
+{
+    struct Case
+    {
+        const wchar_t* text;
+        int32_t pixels;
+        uint8_t byte;
+    };
+    const Case cases[] = {
+        {L"12", 12, 12},
+        {L"-12", -12, 0},
+        {L"100000", SkinUI::kMaxSkinPixels, 255},
+        {L"100001", SkinUI::kMaxSkinPixels, 255},
+        {L"2147483647", SkinUI::kMaxSkinPixels, 255},
+        {L"-99999999999", -SkinUI::kMaxSkinPixels, 0},
+        {L"300", 300, 255},
+        {L"256", 256, 255},
+        {L"x", 0, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SkinUI::ParsePixels(c.text), c.pixels) << c.text;
+        EXPECT_EQ(SkinUI::ParseByte(c.text), c.byte) << c.text;
+    }
+    EXPECT_EQ(SkinUI::ParseRect(L"-2147483648,2147483647,5,-7"),
+              (SkinUI::RectUI{-SkinUI::kMaxSkinPixels, SkinUI::kMaxSkinPixels, 5, -7}));
+    EXPECT_EQ(SkinUI::ParseSize(L"99999999,3"), (SkinUI::SizeUI{SkinUI::kMaxSkinPixels, 3}));
+    EXPECT_EQ(SkinUI::ParsePoint(L"3,-99999999"), (SkinUI::PointUI{3, -SkinUI::kMaxSkinPixels}));
+    EXPECT_EQ(SkinUI::ParseIntInRange(L"-40", -1, 7), -1);
+}
+
+TEST(UIAttributes, FractionsAreFiniteAndClamped)
+{
+    struct Case
+    {
+        const wchar_t* text;
+        double want;
+        int read; // characters taken
+    };
+    const Case cases[] = {
+        {L"0.5", 0.5, 3},    {L"-1.25e-1", -0.125, 8}, {L"+2", 2, 2},    {L"1e300", 10, 5},
+        {L"-1e300", -10, 6}, {L"1e999", 10, 5},        {L"-1e999", -10, 6}, {L"nan", 0, 0},
+        {L"inf", 0, 0},      {L"", 0, 0},              {L" 3,4", 3, 2},
+    };
+    for (const Case& c : cases) {
+        const wchar_t* end = nullptr;
+        EXPECT_EQ(SkinUI::ParseFraction(c.text, -10, 10, &end), c.want) << c.text;
+        EXPECT_EQ(end - c.text, c.read) << c.text;
+    }
+    EXPECT_EQ(SkinUI::ParseFraction(nullptr, 0, 1), 0);
+}
+
+} // namespace

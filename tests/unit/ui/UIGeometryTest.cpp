@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "ui/core/UIColor.h"
 #include "ui/core/UIGeometry.h"
 
@@ -76,6 +78,26 @@ TEST(UIGeometry, OffsetInflateDeflateAndNormalize)
     RectUI inverted{10, 20, 0, 5};
     inverted.Normalize();
     EXPECT_EQ(inverted, (RectUI{0, 5, 10, 20}));
+}
+
+TEST(UIGeometry, ExtentsAndMovesSaturateAtTheEndsOf32Bits)
+{
+    constexpr int32_t kMax = INT32_MAX, kMin = INT32_MIN;
+    const RectUI whole{kMin, kMin, kMax, kMax};
+    EXPECT_EQ(whole.GetWidth(), kMax);
+    EXPECT_EQ(whole.GetHeight(), kMax);
+    EXPECT_EQ((RectUI{kMax, 0, kMin, 1}).GetWidth(), kMin);
+
+    RectUI moved{10, kMin + 50, kMax - 5, 20};
+    moved.Offset(100, -100);
+    EXPECT_EQ(moved, (RectUI{110, kMin, kMax, -80}));
+    RectUI grown{-10, -10, 10, 10};
+    grown.Inflate({kMax, kMax, kMax, kMax});
+    EXPECT_EQ(grown, (RectUI{kMin, kMin, kMax, kMax}));
+    RectUI shrunk{0, 0, 10, 10};
+    shrunk.Deflate({kMax, 0, kMax, 0});
+    EXPECT_EQ(shrunk, (RectUI{kMax, 0, 10 - kMax, 10}));
+    EXPECT_TRUE(shrunk.IsEmpty());
 }
 
 TEST(UIColor, SplitsAndJoinsArgb)
