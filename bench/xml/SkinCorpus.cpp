@@ -1,5 +1,6 @@
 #include "SkinCorpus.h"
 
+#include <cctype>
 #include <fstream>
 #include <iterator>
 #include <random>
@@ -144,7 +145,17 @@ std::vector<std::string> ShippedSkinFiles()
         std::ifstream in(std::string(SK_SHIPPED_SKIN_DIR) + "/" + name, std::ios::binary);
         if (!in)
             throw std::runtime_error(std::string("missing shipped skin file ") + name);
-        docs.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        const std::string file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        // The skin writes some attributes with no blank after the previous value, which only our
+        // parser accepts: one blank goes in there, so every parser reads the same bytes.
+        std::string doc;
+        for (size_t i = 0; i < file.size(); ++i) {
+            doc += file[i];
+            if (file[i] == '"' && i + 1 < file.size() && std::isalpha(static_cast<unsigned char>(file[i + 1])) &&
+                i > 0 && file[i - 1] != '=')
+                doc += ' ';
+        }
+        docs.push_back(std::move(doc));
     }
     return docs;
 }
