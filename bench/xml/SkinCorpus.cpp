@@ -141,7 +141,8 @@ std::string ToUtf16File(const std::string& utf8)
 std::vector<std::string> ShippedSkinFiles()
 {
     std::vector<std::string> docs;
-    for (const char* name : {"main.xml", "home.xml", "banner.xml", "main_rtl.xml", "home_rtl.xml", "banner_rtl.xml"}) {
+    for (const char* name :
+         {"main.xml", "home.xml", "banner.xml", "main_rtl.xml", "home_rtl.xml", "banner_rtl.xml"}) {
         std::ifstream in(std::string(SK_SHIPPED_SKIN_DIR) + "/" + name, std::ios::binary);
         if (!in)
             throw std::runtime_error(std::string("missing shipped skin file ") + name);
@@ -151,8 +152,8 @@ std::vector<std::string> ShippedSkinFiles()
         std::string doc;
         for (size_t i = 0; i < file.size(); ++i) {
             doc += file[i];
-            if (file[i] == '"' && i + 1 < file.size() && std::isalpha(static_cast<unsigned char>(file[i + 1])) &&
-                i > 0 && file[i - 1] != '=')
+            if (file[i] == '"' && i + 1 < file.size() &&
+                std::isalpha(static_cast<unsigned char>(file[i + 1])) && i > 0 && file[i - 1] != '=')
                 doc += ' ';
         }
         docs.push_back(std::move(doc));

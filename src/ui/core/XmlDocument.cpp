@@ -537,7 +537,8 @@ bool CXmlDocument::Parse()
         if (!ReserveEntry(index))
             return false;
         XmlElementEntry* elements = m_elements.get();
-        elements[index] = XmlElementEntry{static_cast<uint32_t>(p - text), parent, 0, 0, 0, m_attributeCount, 0};
+        elements[index] =
+            XmlElementEntry{static_cast<uint32_t>(p - text), parent, 0, 0, 0, m_attributeCount, 0};
         if (last != 0)
             elements[last].nextSibling = index;
         else if (parent != 0)
@@ -673,7 +674,8 @@ bool CXmlNode::HasChildren() const
 const XmlAttributeEntry* CXmlNode::Attribute(int index) const
 {
     const XmlElementEntry& e = m_owner->m_elements.get()[m_index];
-    const auto count = static_cast<int>(e.attributeCount < kMaxAttributes ? e.attributeCount : kMaxAttributes);
+    const auto count =
+        static_cast<int>(e.attributeCount < kMaxAttributes ? e.attributeCount : kMaxAttributes);
     if (index < 0 || index >= count)
         return nullptr;
     return m_owner->m_attributes.get() + e.firstAttribute + index;
