@@ -1,6 +1,13 @@
 #include "SkinCorpus.h"
 
+#include <cctype>
+#include <fstream>
+#include <iterator>
 #include <random>
+#include <stdexcept>
+
+#include "XmlBenchCases.h"
+#include "platform/Text.h"
 
 namespace xmlbench {
 
@@ -102,6 +109,83 @@ std::vector<std::string> MakeSmallSkinDocuments()
     for (unsigned i = 0; i < 16; ++i)
         docs.push_back(MakeSkinDocument(1024 + i * 720, 100 + i));
     return docs;
+}
+
+} // namespace xmlbench
+
+// ---- corpora ----
+
+namespace xmlbench {
+
+namespace {
+
+std::string ToUtf16File(const std::string& utf8)
+{
+    std::string out = "\xFF\xFE";
+    for (const wchar_t c : plat::Utf8ToWide(utf8)) {
+        auto unit = [&out](uint32_t u) {
+            out += static_cast<char>(u & 0xFF);
+            out += static_cast<char>(u >> 8);
+        };
+        const auto cp = static_cast<uint32_t>(c);
+        if (cp >= 0x10000) {
+            unit(0xD800 + ((cp - 0x10000) >> 10));
+            unit(0xDC00 + ((cp - 0x10000) & 0x3FF));
+        } else {
+            unit(cp);
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> ShippedSkinFiles()
+{
+    std::vector<std::string> docs;
+    for (const char* name :
+         {"main.xml", "home.xml", "banner.xml", "main_rtl.xml", "home_rtl.xml", "banner_rtl.xml"}) {
+        std::ifstream in(std::string(SK_SHIPPED_SKIN_DIR) + "/" + name, std::ios::binary);
+        if (!in)
+            throw std::runtime_error(std::string("missing shipped skin file ") + name);
+        const std::string file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        // The skin writes some attributes with no blank after the previous value, which only our
+        // parser accepts: one blank goes in there, so every parser reads the same bytes.
+        std::string doc;
+        for (size_t i = 0; i < file.size(); ++i) {
+            doc += file[i];
+            if (file[i] == '"' && i + 1 < file.size() &&
+                std::isalpha(static_cast<unsigned char>(file[i + 1])) && i > 0 && file[i - 1] != '=')
+                doc += ' ';
+        }
+        docs.push_back(std::move(doc));
+    }
+    return docs;
+}
+
+} // namespace
+
+Corpus MakeCorpus(std::vector<std::string> docs)
+{
+    Corpus c;
+    for (auto& d : docs) {
+        c.bytes += d.size();
+        c.utf16.push_back(ToUtf16File(d));
+        c.utf8.push_back(std::move(d));
+    }
+    return c;
+}
+
+const Corpus& CorpusNamed(const std::string& name)
+{
+    static const Corpus large = MakeCorpus({MakeSkinDocument(4u << 20, 1)});
+    static const Corpus small = MakeCorpus(MakeSmallSkinDocuments());
+    static const Corpus shipped = MakeCorpus(ShippedSkinFiles());
+    if (name == "large")
+        return large;
+    if (name == "small")
+        return small;
+    if (name == "shipped")
+        return shipped;
+    throw std::runtime_error("no corpus named " + name);
 }
 
 } // namespace xmlbench

@@ -63,35 +63,28 @@ inline bool IsNameChar(wchar_t c)
     return IsAlnumChar(c);
 }
 
+inline bool IsAsciiNameChar(wchar_t c)
+{
+    return static_cast<uint32_t>(c) < 128u && kNameTable.ascii[c];
+}
+
 inline wchar_t* SkipName(wchar_t* p)
 {
-#if defined(__SSE2__)
-    // Four characters at a time while they are ASCII; the buffer's padding keeps the loads inside.
-    const __m128i below0 = _mm_set1_epi32(L'0' - 1), above9 = _mm_set1_epi32(L'9' + 1);
-    const __m128i belowA = _mm_set1_epi32(L'a' - 1), aboveZ = _mm_set1_epi32(L'z' + 1);
-    const __m128i caseBit = _mm_set1_epi32(0x20), underscore = _mm_set1_epi32(L'_');
-    const __m128i colon = _mm_set1_epi32(L':');
+    // Names are short: a table lookup a character, two per step, costs less than a vector step and
+    // its exit. A character outside ASCII goes to the Unicode test below.
     for (;;) {
-        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        const __m128i folded = _mm_or_si128(v, caseBit);
-        const __m128i digit = _mm_and_si128(_mm_cmpgt_epi32(v, below0), _mm_cmplt_epi32(v, above9));
-        const __m128i letter =
-            _mm_and_si128(_mm_cmpgt_epi32(folded, belowA), _mm_cmplt_epi32(folded, aboveZ));
-        const __m128i mark = _mm_or_si128(_mm_cmpeq_epi32(v, underscore), _mm_cmpeq_epi32(v, colon));
-        const __m128i name = _mm_or_si128(_mm_or_si128(digit, letter), mark);
-        const unsigned stops = ~static_cast<unsigned>(_mm_movemask_epi8(name)) & 0xFFFFu;
-        if (stops == 0) {
-            p += 4;
-            continue;
+        if (!IsAsciiNameChar(p[0]))
+            break;
+        if (!IsAsciiNameChar(p[1])) {
+            ++p;
+            break;
         }
-        p += __builtin_ctz(stops) / 4;
-        if (static_cast<uint32_t>(*p) <= 0x7F)
-            return p;
-        break;
+        p += 2;
     }
-#endif
-    while (IsNameChar(*p))
-        ++p;
+    if (static_cast<uint32_t>(*p) >= 128u) {
+        while (IsNameChar(*p))
+            ++p;
+    }
     return p;
 }
 
@@ -167,7 +160,7 @@ inline wchar_t* ParseData(wchar_t*& p, wchar_t end)
     // Short texts end within a few characters; the vector scan starts past the characters the
     // caller has just rewritten, whose stores a block load would have to wait for.
     wchar_t* r = p;
-    for (int i = 0; i < 8 && *r != end && *r != L'&' && *r != 0; ++i)
+    for (int i = 0; i < 12 && *r != end && *r != L'&' && *r != 0; ++i)
         ++r;
     if (*r != end && *r != L'&' && *r != 0)
         r = FindStop(r, end, L'&');
@@ -332,6 +325,9 @@ void CXmlDocument::Clear()
     m_elements.reset();
     m_elementCount = 0;
     m_elementCapacity = 0;
+    m_attributes.reset();
+    m_attributeCount = 0;
+    m_attributeCapacity = 0;
 }
 
 bool CXmlDocument::LoadText(const wchar_t* text)
@@ -433,6 +429,25 @@ bool CXmlDocument::ReserveEntry(uint32_t& index)
     return true;
 }
 
+bool CXmlDocument::AddAttribute(uint32_t nameOffset, uint32_t valueOffset)
+{
+    if (m_attributeCount == m_attributeCapacity) {
+        const uint64_t capacity = uint64_t{m_attributeCapacity} * 2 + 1024;
+        if (capacity > std::numeric_limits<uint32_t>::max() ||
+            capacity > std::numeric_limits<size_t>::max() / sizeof(XmlAttributeEntry))
+            return false;
+        void* grown =
+            std::realloc(m_attributes.get(), static_cast<size_t>(capacity) * sizeof(XmlAttributeEntry));
+        if (grown == nullptr)
+            return false;
+        m_attributes.release();
+        m_attributes.reset(static_cast<XmlAttributeEntry*>(grown));
+        m_attributeCapacity = static_cast<uint32_t>(capacity);
+    }
+    m_attributes.get()[m_attributeCount++] = XmlAttributeEntry{nameOffset, valueOffset};
+    return true;
+}
+
 bool CXmlDocument::Fail(const wchar_t* message, const wchar_t* location)
 {
     CopyLimited(m_lastError, kErrorCapacity, message);
@@ -462,7 +477,7 @@ bool CXmlDocument::Parse()
     uint32_t sentinel = 0;
     if (!ReserveEntry(sentinel))
         return false;
-    m_elements.get()[0] = XmlElementEntry{0, 0, 0, 0, 0};
+    m_elements.get()[0] = XmlElementEntry{0, 0, 0, 0, 0, 0, 0};
 
     wchar_t* const text = m_text.get();
     wchar_t* p = text;
@@ -522,7 +537,8 @@ bool CXmlDocument::Parse()
         if (!ReserveEntry(index))
             return false;
         XmlElementEntry* elements = m_elements.get();
-        elements[index] = XmlElementEntry{static_cast<uint32_t>(p - text), parent, 0, 0, 0};
+        elements[index] =
+            XmlElementEntry{static_cast<uint32_t>(p - text), parent, 0, 0, 0, m_attributeCount, 0};
         if (last != 0)
             elements[last].nextSibling = index;
         else if (parent != 0)
@@ -533,8 +549,9 @@ bool CXmlDocument::Parse()
         p = nameEnd;
         if (*p == 0)
             return Fail(L"Error parsing element name", p);
-        if (!ParseAttributes(p))
+        if (!ParseAttributes(p, index))
             return false;
+        // The attribute table may have grown, but the element table has not moved.
 
         p = SkipSpace(p);
         if (p[0] == L'/' && p[1] == L'>') {
@@ -566,56 +583,52 @@ bool CXmlDocument::Parse()
     }
 }
 
-bool CXmlDocument::ParseAttributes(wchar_t*& p)
+bool CXmlDocument::ParseAttributes(wchar_t*& cursor, uint32_t element)
 {
-    if (*p == L'>' || *p == L'/')
-        return true;
-    *p++ = 0;
-    for (;;) {
-        p = SkipSpace(p);
-        if (*p == 0 || *p == L'>' || *p == L'/')
-            return true;
-        wchar_t* nameEnd = SkipName(p);
-        p = SkipSpace(nameEnd);
-        if (*p != L'=')
-            return Fail(L"Error while parsing attributes", p);
-        *p = L' ';
-        *nameEnd = 0;
-        p = SkipSpace(p + 1);
-        if (*p++ != L'"')
-            return Fail(L"Expected attribute value", p);
-        wchar_t* valueEnd = ParseData(p, L'"');
-        if (*p == 0)
-            return Fail(L"Error while parsing attribute string", p);
-        if (valueEnd != p)
-            *p = L' ';
-        *valueEnd = 0;
-        ++p;
+    // A local cursor stays in a register; the caller's is written back once.
+    wchar_t* p = cursor;
+    wchar_t* const text = m_text.get();
+    const uint32_t first = m_attributeCount;
+    bool ok = true;
+    if (*p != L'>' && *p != L'/') {
+        *p++ = 0;
+        for (;;) {
+            p = SkipSpace(p);
+            if (*p == 0 || *p == L'>' || *p == L'/')
+                break;
+            wchar_t* name = p;
+            wchar_t* nameEnd = SkipName(p);
+            p = SkipSpace(nameEnd);
+            if (*p != L'=') {
+                ok = Fail(L"Error while parsing attributes", p);
+                break;
+            }
+            *nameEnd = 0;
+            p = SkipSpace(p + 1);
+            if (*p++ != L'"') {
+                ok = Fail(L"Expected attribute value", p);
+                break;
+            }
+            wchar_t* value = p;
+            wchar_t* valueEnd = ParseData(p, L'"');
+            if (*p == 0) {
+                ok = Fail(L"Error while parsing attribute string", p);
+                break;
+            }
+            *valueEnd = 0;
+            ++p;
+            if (!AddAttribute(static_cast<uint32_t>(name - text), static_cast<uint32_t>(value - text))) {
+                ok = false;
+                break;
+            }
+        }
     }
+    m_elements.get()[element].attributeCount = m_attributeCount - first;
+    cursor = p;
+    return ok;
 }
 
 // ---- CXmlNode ----
-
-CXmlNode::CXmlNode(const CXmlNode& other)
-    : m_owner(other.m_owner), m_index(other.m_index), m_mapped(other.m_mapped),
-      m_attributeCount(other.m_attributeCount)
-{
-    std::memcpy(m_attributes, other.m_attributes,
-                sizeof(m_attributes[0]) * static_cast<size_t>(m_attributeCount));
-}
-
-CXmlNode& CXmlNode::operator=(const CXmlNode& other)
-{
-    if (this == &other)
-        return *this;
-    m_owner = other.m_owner;
-    m_index = other.m_index;
-    m_mapped = other.m_mapped;
-    m_attributeCount = other.m_attributeCount;
-    std::memcpy(m_attributes, other.m_attributes,
-                sizeof(m_attributes[0]) * static_cast<size_t>(m_attributeCount));
-    return *this;
-}
 
 CXmlNode CXmlNode::Link(uint32_t index) const
 {
@@ -658,31 +671,14 @@ bool CXmlNode::HasChildren() const
     return m_owner != nullptr && m_owner->m_elements.get()[m_index].firstChild != 0;
 }
 
-void CXmlNode::MapAttributes() const
+const XmlAttributeEntry* CXmlNode::Attribute(int index) const
 {
-    if (m_mapped || m_owner == nullptr)
-        return;
-    m_mapped = true;
-    m_attributeCount = 0;
-    const wchar_t* text = m_owner->m_text.get();
     const XmlElementEntry& e = m_owner->m_elements.get()[m_index];
-    const wchar_t* p = text + e.nameOffset;
-    p += std::wcslen(p) + 1;
-    const wchar_t* dataStart = text + e.dataOffset;
-    while (p < dataStart) {
-        p = SkipSpace(p);
-        const auto nameOffset = static_cast<uint32_t>(p - text);
-        p += std::wcslen(p) + 1;
-        p = SkipSpace(p);
-        if (*p != L'"')
-            return;
-        ++p;
-        m_attributes[m_attributeCount][0] = nameOffset;
-        m_attributes[m_attributeCount][1] = static_cast<uint32_t>(p - text);
-        if (++m_attributeCount == kMaxAttributes)
-            return;
-        p += std::wcslen(p) + 1;
-    }
+    const auto count =
+        static_cast<int>(e.attributeCount < kMaxAttributes ? e.attributeCount : kMaxAttributes);
+    if (index < 0 || index >= count)
+        return nullptr;
+    return m_owner->m_attributes.get() + e.firstAttribute + index;
 }
 
 bool CXmlNode::HasAttributes() const
@@ -692,39 +688,38 @@ bool CXmlNode::HasAttributes() const
 
 int CXmlNode::AttributeCount() const
 {
-    MapAttributes();
-    return m_attributeCount;
+    if (m_owner == nullptr)
+        return 0;
+    const uint32_t count = m_owner->m_elements.get()[m_index].attributeCount;
+    return static_cast<int>(count < kMaxAttributes ? count : kMaxAttributes);
 }
 
 const wchar_t* CXmlNode::AttributeName(int index) const
 {
     if (m_owner == nullptr)
         return nullptr;
-    MapAttributes();
-    if (index < 0 || index >= m_attributeCount)
-        return L"";
-    return m_owner->m_text.get() + m_attributes[index][0];
+    const XmlAttributeEntry* a = Attribute(index);
+    return a ? m_owner->m_text.get() + a->nameOffset : L"";
 }
 
 const wchar_t* CXmlNode::AttributeValue(int index) const
 {
     if (m_owner == nullptr)
         return nullptr;
-    MapAttributes();
-    if (index < 0 || index >= m_attributeCount)
-        return L"";
-    return m_owner->m_text.get() + m_attributes[index][1];
+    const XmlAttributeEntry* a = Attribute(index);
+    return a ? m_owner->m_text.get() + a->valueOffset : L"";
 }
 
 const wchar_t* CXmlNode::FindAttributeValue(const wchar_t* name) const
 {
     if (m_owner == nullptr || name == nullptr)
         return nullptr;
-    MapAttributes();
     const wchar_t* text = m_owner->m_text.get();
-    for (int i = 0; i < m_attributeCount; ++i) {
-        if (std::wcscmp(text + m_attributes[i][0], name) == 0)
-            return text + m_attributes[i][1];
+    const int count = AttributeCount();
+    const XmlAttributeEntry* attributes = count > 0 ? Attribute(0) : nullptr;
+    for (int i = 0; i < count; ++i) {
+        if (std::wcscmp(text + attributes[i].nameOffset, name) == 0)
+            return text + attributes[i].valueOffset;
     }
     return nullptr;
 }

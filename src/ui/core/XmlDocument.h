@@ -22,6 +22,17 @@ struct XmlElementEntry
     uint32_t firstChild;
     uint32_t nextSibling;
     uint32_t dataOffset;
+    // The element's attributes: entries firstAttribute .. firstAttribute + attributeCount - 1 of the
+    // document's attribute table.
+    uint32_t firstAttribute;
+    uint32_t attributeCount;
+};
+
+// Offsets of one attribute's name and value into the document's text.
+struct XmlAttributeEntry
+{
+    uint32_t nameOffset;
+    uint32_t valueOffset;
 };
 
 class CXmlDocument;
@@ -34,8 +45,6 @@ public:
     static constexpr int kMaxAttributes = 64;
 
     CXmlNode() {}
-    CXmlNode(const CXmlNode& other);
-    CXmlNode& operator=(const CXmlNode& other);
 
     bool IsValid() const { return m_owner != nullptr; }
     // Null on an invalid node.
@@ -62,14 +71,11 @@ private:
     friend class CXmlDocument;
     CXmlNode(const CXmlDocument* owner, uint32_t index) : m_owner(owner), m_index(index) {}
     CXmlNode Link(uint32_t index) const;
-    void MapAttributes() const;
+    // The attribute at index, null outside 0 .. AttributeCount() - 1; the node must be valid.
+    const XmlAttributeEntry* Attribute(int index) const;
 
     const CXmlDocument* m_owner = nullptr;
     uint32_t m_index = 0;
-    mutable bool m_mapped = false;
-    mutable int m_attributeCount = 0;
-    // Name and value offsets into the owner's text; only the first m_attributeCount are set.
-    mutable uint32_t m_attributes[kMaxAttributes][2];
 };
 
 // A destructive in-place parser of skin markup: the text is decoded into one buffer that the parse
@@ -114,14 +120,19 @@ private:
     bool AdoptText(wchar_t* text);
     bool Parse();
     bool ReserveEntry(uint32_t& index);
+    bool AddAttribute(uint32_t nameOffset, uint32_t valueOffset);
     bool Fail(const wchar_t* message, const wchar_t* location);
     void CloseOpenElements(uint32_t parent);
-    bool ParseAttributes(wchar_t*& p);
+    bool ParseAttributes(wchar_t*& cursor, uint32_t element);
 
     std::unique_ptr<wchar_t, FreeDeleter> m_text;
     std::unique_ptr<XmlElementEntry, FreeDeleter> m_elements;
     uint32_t m_elementCount = 0;
     uint32_t m_elementCapacity = 0;
+    // Recorded by the parse, so reading attributes needs no second walk over the text.
+    std::unique_ptr<XmlAttributeEntry, FreeDeleter> m_attributes;
+    uint32_t m_attributeCount = 0;
+    uint32_t m_attributeCapacity = 0;
     wchar_t m_lastError[kErrorCapacity] = {};
     wchar_t m_lastErrorLocation[kLocationCapacity] = {};
 };

@@ -31,6 +31,13 @@ TEST(XmlDocument, ParsesTheSkinSubset)
         {L"<a><b/><!-- between --><c/><?pi x?><d/></a>", L"a[b c d]"},
         {L"<ns:a_b1 x=\"1\"/>", L"ns:a_b1(x=1)"},
         {L"<L\u00E9gende \u00E9t\u00E9=\"1\"/>", L"L\u00E9gende(\u00E9t\u00E9=1)"},
+        // Names of every length around the two-at-a-time step, and letters outside ASCII at an odd
+        // or even place, followed by ASCII again.
+        {L"<a b=\"1\" cd=\"2\" efg=\"3\" hijk=\"4\"/>", L"a(b=1;cd=2;efg=3;hijk=4)"},
+        {L"<x\u00E9y z\u00E9=\"1\" \u00E9z_1=\"2\"/>", L"x\u00E9y(z\u00E9=1;\u00E9z_1=2)"},
+        {L"<a x=\"&lt;\" y=\"2\">t</a>", L"a(x=<;y=2){t}"},
+        {L"<a x=\"#FF000000\" y=\"#FF00000\" z=\"a long value that goes on &amp; on\"/>",
+         L"a(x=#FF000000;y=#FF00000;z=a long value that goes on & on)"},
         {L"< a/>", L"a"},
         {L"<a></ a >", L"a"},
         {L"<a/><b/>", L"a b"},
@@ -156,6 +163,37 @@ TEST(XmlDocument, SeventyAttributesShowTheFirstSixtyFour)
     EXPECT_EQ(a.FindAttributeValue(L"k64"), nullptr);
     wchar_t buffer[8] = {};
     EXPECT_FALSE(a.FindAttribute(L"k64", buffer, 7));
+}
+
+TEST(XmlDocument, EveryElementKeepsItsOwnAttributesInALargeDocument)
+{
+    // Enough attributes that their table grows several times while the elements are read.
+    std::wstring text = L"<r>";
+    for (int i = 0; i < 1500; ++i)
+        text += L"<e n=\"" + std::to_wstring(i) + L"\" a=\"x\" b=\"&amp;" + std::to_wstring(i) + L"\"/>";
+    text += L"</r>";
+    CXmlDocument doc;
+    ASSERT_TRUE(doc.LoadText(text.c_str()));
+    int i = 0;
+    for (CXmlNode e = doc.Root().FirstChild(); e.IsValid(); e = e.NextSibling(), ++i) {
+        ASSERT_EQ(e.AttributeCount(), 3) << i;
+        EXPECT_EQ(std::wstring(e.AttributeValue(0)), std::to_wstring(i));
+        EXPECT_STREQ(e.AttributeName(2), L"b");
+        EXPECT_EQ(std::wstring(e.FindAttributeValue(L"b")), L"&" + std::to_wstring(i));
+    }
+    EXPECT_EQ(i, 1500);
+    EXPECT_EQ(doc.Root().AttributeCount(), 0);
+}
+
+TEST(XmlDocument, AnUnclosedDocumentKeepsTheAttributesOfItsOpenElements)
+{
+    CXmlDocument doc(L"<r a=\"1\"><s b=\"2\" c=\"3\">text");
+    ASSERT_TRUE(doc.IsLoaded()) << doc.LastError();
+    EXPECT_STREQ(doc.Root().FindAttributeValue(L"a"), L"1");
+    const CXmlNode s = doc.Root().FirstChild();
+    EXPECT_EQ(s.AttributeCount(), 2);
+    EXPECT_STREQ(s.AttributeValue(1), L"3");
+    EXPECT_STREQ(s.Value(), L"text");
 }
 
 TEST(XmlDocument, AttributeLookupsAreExactAndFirstWins)
