@@ -234,6 +234,7 @@ void CInstallerWnd::UpdateWindowSate(WindowState state)
 
 void CInstallerWnd::SetProgress(int percent)
 {
+    percent = ClampPercent(percent);
     // A value set here outranks any worker value still waiting in the queue.
     m_pendingProgress = -1;
     if (m_progressBar)

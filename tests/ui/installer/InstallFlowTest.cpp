@@ -104,14 +104,15 @@ TEST(InstallProgressTest, TakesTheLeadingIntegerOfTheFirstTenBytes)
         EXPECT_EQ(ParseInstallProgress(c.bytes), c.value) << c.bytes;
 }
 
-TEST(InstallProgressTest, OverallValueIsTheShareAndTheScaledRestUnclamped)
+TEST(InstallProgressTest, OverallValueIsTheShareAndTheScaledRestKeptWithinTheBar)
 {
     struct Case
     {
         int percent;
         int overall;
     };
-    const Case cases[] = {{0, 50}, {40, 70}, {100, 100}, {150, 125}, {-20, 40}, {1, 50}, {3, 51}, {-3, 49}};
+    const Case cases[] = {{0, 50}, {40, 70}, {100, 100}, {150, 100},        {-20, 40},       {1, 50},
+                          {3, 51}, {-3, 49}, {-300, 0},  {2147483647, 100}, {-2147483647, 0}};
     for (const Case& c : cases)
         EXPECT_EQ(OverallInstallProgress(50, c.percent), c.overall) << c.percent;
 }
@@ -154,6 +155,39 @@ TEST(StorageCheckTest, NeedsThreeTimesTheInstallerSizeExactlyEnoughPasses)
     EXPECT_TRUE(HasEnoughSpace(0, 0));
     // Less than one whole megabyte counts as none.
     EXPECT_TRUE(HasEnoughSpace(0, (1 << 20) - 1));
+}
+
+TEST(StorageCheckTest, TheWorkingVolumeNeedsTheInstallerSizeOnce)
+{
+    const int size400MB = 400 << 20;
+    EXPECT_TRUE(HasEnoughWorkSpace(400, size400MB));
+    EXPECT_FALSE(HasEnoughWorkSpace(399, size400MB));
+    EXPECT_TRUE(HasEnoughWorkSpace(0, 0));
+}
+
+TEST_F(InstallPathTest, ProbeWritesInAFolderItMakesAndLeavesNothingBehind)
+{
+    m_dir.WriteFile("existing/keep", "x");
+    m_dir.WriteFile("a-file", "x");
+    struct Case
+    {
+        std::string relative;
+        bool writable;
+    };
+    const Case cases[] = {
+        {"existing/", true},        {"existing/Valtrix/Valtrix Norvane/", true}, {"new/Valtrix/", true},
+        {"a-file/Valtrix/", false}, {"existing/keep/Valtrix/", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ProbeFolderWritable(m_dir.WChild(c.relative)), c.writable) << c.relative;
+        // Only what was there before is left: the probe and the folders made for it are gone.
+        size_t entries = 0;
+        for ([[maybe_unused]] const auto& entry : std::filesystem::recursive_directory_iterator(m_dir.Path()))
+            ++entries;
+        EXPECT_EQ(entries, 3u) << c.relative;
+    }
+    // A folder the system does not let anyone create in.
+    EXPECT_FALSE(ProbeFolderWritable(L"/proc/valtrix-probe/Valtrix/"));
 }
 
 TEST(StorageCheckTest, MessageShowsTheThreeTimesSizeAndFallsBackToMB)

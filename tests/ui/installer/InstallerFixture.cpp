@@ -1,6 +1,10 @@
 #include "InstallerFixture.h"
 
 #include <stdlib.h>
+#include <sys/mount.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <algorithm>
 #include <chrono>
@@ -215,6 +219,23 @@ std::string RecordMessage(const std::string& record)
         end < between || record.find(':') > between)
         return record;
     return record.substr(end + 2);
+}
+
+ScopedVolume::ScopedVolume(const std::string& folder, const std::string& size, bool readOnly)
+    : m_folder(folder)
+{
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    const std::string options = "size=" + size;
+    m_mounted = mount("tmpfs", folder.c_str(), "tmpfs", readOnly ? MS_RDONLY : 0, options.c_str()) == 0;
+    if (!m_mounted)
+        m_error = std::string("cannot mount a tmpfs: ") + std::strerror(errno);
+}
+
+ScopedVolume::~ScopedVolume()
+{
+    if (m_mounted)
+        umount2(m_folder.c_str(), MNT_DETACH);
 }
 
 void InstallerWindowTest::SetUp()

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "InstallerFixture.h"
+#include "config/SystemServices.h"
 #include "installer/FileDigest.h"
 #include "installer/InstallFlow.h"
 #include "net/DownloadParam.h"
@@ -217,8 +218,10 @@ TEST_F(InstallRunTest, NotEnoughSpaceShowsThreeTimesTheSizeAndGoesBackToTheFirst
 {
     ServeInstaller(std::string(3 << 20, 'x'));
     OpenWindow(Options());
-    // The process file system has no free space at all; nothing is written there.
-    Find(L"edit_path")->SetText(SkinUI::CStringUI(L"/proc/valtrix-setup-test"));
+    ScopedVolume small(m_dir.Child("small"), "1m");
+    if (!small.Mounted())
+        GTEST_SKIP() << small.Error();
+    Find(L"edit_path")->SetText(SkinUI::CStringUI(std::wstring_view(m_dir.WChild("small"))));
     Click(L"btn_install");
     ASSERT_TRUE(PumpUntil([this] { return BoxCount() == 1 && m_window->CurrentState() == kWindow_Init; }));
     EXPECT_EQ(Boxes()[0].text, L"Insuficient storage. Storage required: 9 MB");
@@ -226,6 +229,88 @@ TEST_F(InstallRunTest, NotEnoughSpaceShowsThreeTimesTheSizeAndGoesBackToTheFirst
     EXPECT_EQ(Boxes()[0].flags, 0u);
     EXPECT_EQ(BarValue(), 0);
     EXPECT_FALSE(fs::exists(m_window->InstallerFile()));
+}
+
+TEST_F(InstallRunTest, AFolderThatCannotBeWrittenIsRefusedAtInstallAndLeavesNothingBehind)
+{
+    OpenWindow(Options());
+    ScopedVolume readOnly(m_dir.Child("read-only"), "1m", true);
+    m_dir.WriteFile("blocked/Valtrix", "a file where the product's folder belongs");
+    struct Case
+    {
+        std::string folder;
+        bool needsMount;
+    } cases[] = {{"read-only", true}, {"blocked", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        if (c.needsMount && !readOnly.Mounted())
+            continue;
+        Find(L"edit_path")->SetText(SkinUI::CStringUI(std::wstring_view(m_dir.WChild(c.folder))));
+        Click(L"btn_install");
+        Drain();
+        EXPECT_EQ(m_window->CurrentState(), kWindow_Init);
+        EXPECT_TRUE(Visible(L"label_tip"));
+        EXPECT_EQ(Text(L"label_tip"), L"Files cannot be written to this folder.");
+        EXPECT_EQ(BoxCount(), 0u);
+        EXPECT_TRUE(LogHasInOrder({"ERR:product folder " + m_dir.Child(c.folder) +
+                                   "/Valtrix/Valtrix Norvane/ cannot be created or written"}));
+    }
+    EXPECT_FALSE(fs::exists(m_dir.Child("blocked/Valtrix/Valtrix Norvane")));
+    EXPECT_FALSE(fs::exists(m_window->InstallerFile()));
+}
+
+TEST_F(InstallRunTest, ProbingANewFolderLeavesNoTraceWhenTheUserStopsThere)
+{
+    OpenWindow(Options());
+    ScopedVolume small(m_dir.Child("small"), "1m");
+    if (!small.Mounted())
+        GTEST_SKIP() << small.Error();
+    ServeInstaller(std::string(3 << 20, 'x'));
+    Find(L"edit_path")->SetText(SkinUI::CStringUI(std::wstring_view(m_dir.WChild("small/new"))));
+    Click(L"btn_install");
+    ASSERT_TRUE(PumpUntil([this] { return BoxCount() == 1 && m_window->CurrentState() == kWindow_Init; }));
+    // The probe made the product folder and its parents and took them away again.
+    EXPECT_FALSE(fs::exists(m_dir.Child("small/new")));
+}
+
+TEST_F(InstallRunTest, AWorkingVolumeTooSmallForTheDownloadIsFoundBeforeItStarts)
+{
+    ScopedVolume work(m_dir.Child("opt/valtrix_down"), "16m");
+    if (!work.Mounted())
+        GTEST_SKIP() << work.Error();
+    OpenWindow(Options());
+    uint32_t freeMB = 0;
+    ASSERT_TRUE(GetDiskFreeMB(m_window->WorkFolder(), freeMB));
+    // Fits the install path's volume three times over, not the working folder's once.
+    ServeInstaller(std::string((static_cast<size_t>(freeMB) + 2) << 20, 'x'));
+    Click(L"btn_install");
+    ASSERT_TRUE(PumpUntil([this] { return BoxCount() == 1 && m_window->CurrentState() == kWindow_Init; }));
+    EXPECT_EQ(Boxes()[0].text, L"Not enough disk space for the download in " + m_window->WorkFolder() +
+                                   L". Storage required: " + std::to_wstring(freeMB + 2) + L" MB" +
+                                   LogLine());
+    EXPECT_EQ(BarValue(), 0);
+    EXPECT_FALSE(fs::exists(m_window->InstallerFile()));
+    bool logged = false;
+    for (const std::string& message : LogMessages())
+        logged = logged || message.find("not enough free space for the download in " +
+                                        Narrow(m_window->WorkFolder())) != std::string::npos;
+    EXPECT_TRUE(logged);
+}
+
+TEST_F(InstallRunTest, AConfigurationWithoutADownloadUrlSaysSoInsteadOfWaitingForever)
+{
+    ConfigOptions options;
+    options.downloadUrl = "";
+    OpenWindow(options);
+    Click(L"btn_install");
+    Drain();
+    ASSERT_EQ(BoxCount(), 1u);
+    EXPECT_EQ(Boxes()[0].text,
+              L"The configuration of this setup program gives no download address. Please get a "
+              L"new setup program from the vendor." +
+                  LogLine());
+    EXPECT_EQ(m_window->CurrentState(), kWindow_Init);
+    EXPECT_TRUE(LogHasInOrder({"OnClickInstall", "ERR:the configuration gives no download URL"}));
 }
 
 // ---- The whole run ----------------------------------------------------------------------------------
