@@ -85,6 +85,8 @@ void CInstallerWnd::BrowseInstallFolder()
     plat::FolderBrowserRequest request;
     request.owner = GetHWND();
     request.title = GetString(L"STR_SELECT_FOLDER");
+    if (m_pathEdit)
+        request.startFolder = m_pathEdit->GetText().GetData();
     std::wstring folder;
     const plat::FolderBrowserResult result = plat::BrowseForFolder(request, folder);
     if (result == plat::kFolderBrowser_Chosen) {

@@ -269,12 +269,14 @@ void InstallerWindowTest::SetUp()
         m_shell.push_back(request);
         return true;
     });
-    plat::test::SetFolderBrowserResponder([this](const plat::FolderBrowserRequest&, std::wstring& path) {
-        std::lock_guard<std::mutex> lock(m_lock);
-        if (m_folderResult == plat::kFolderBrowser_Chosen)
-            path = m_folderChoice;
-        return m_folderResult;
-    });
+    plat::test::SetFolderBrowserResponder(
+        [this](const plat::FolderBrowserRequest& request, std::wstring& path) {
+            std::lock_guard<std::mutex> lock(m_lock);
+            m_browserStart = request.startFolder;
+            if (m_folderResult == plat::kFolderBrowser_Chosen)
+                path = m_folderChoice;
+            return m_folderResult;
+        });
 }
 
 void InstallerWindowTest::TearDown()
@@ -447,6 +449,12 @@ void InstallerWindowTest::SetFolderChoice(plat::FolderBrowserResult result, cons
     std::lock_guard<std::mutex> lock(m_lock);
     m_folderResult = result;
     m_folderChoice = folder;
+}
+
+std::wstring InstallerWindowTest::LastBrowserStart() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_browserStart;
 }
 
 std::vector<std::string> InstallerWindowTest::LogMessages() const

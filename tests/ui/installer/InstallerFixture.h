@@ -112,6 +112,8 @@ protected:
     size_t BoxCount() const;
     std::vector<plat::ShellRequest> ShellRequests() const;
     void SetFolderChoice(plat::FolderBrowserResult result, const std::wstring& folder);
+    // The folder the last chooser was asked to start in.
+    std::wstring LastBrowserStart() const;
 
     std::vector<std::string> LogMessages() const;
     // True when the expected messages appear in the log in this order (others may come between).
@@ -131,6 +133,7 @@ private:
     std::vector<plat::ShellRequest> m_shell;
     plat::FolderBrowserResult m_folderResult = plat::kFolderBrowser_Cancelled;
     std::wstring m_folderChoice;
+    std::wstring m_browserStart;
     int m_programCount = 0;
 };
 

@@ -198,6 +198,10 @@ TEST_F(InstallRunTest, ClickingIntoThePathFieldOpensTheBrowserAndLeavesTheFocusO
     EXPECT_TRUE(edit->IsReadOnly());
     Click(L"edit_path");
     EXPECT_EQ(Text(L"edit_path"), m_dir.WChild("Apps"));
+    // The chooser opened where the path field pointed, not at the chooser's own choice.
+    EXPECT_EQ(LastBrowserStart(), ProgramFiles());
+    Click(L"btn_browse");
+    EXPECT_EQ(LastBrowserStart(), m_dir.WChild("Apps"));
     ASSERT_NE(m_window->Manager().FocusedControl(), nullptr);
     EXPECT_EQ(std::wstring(m_window->Manager().FocusedControl()->GetName().GetData()), L"btn_browse");
 }
@@ -341,6 +345,14 @@ TEST_F(InstallRunTest, FullRunFollowsTheProgressFileShowsFinishAndStartNowStarts
     m_dir.WriteFile("opt/valtrix_down/setup-1/temp.progress", "abc");
     Advance(1500);
     EXPECT_EQ(BarValue(), 50);
+    // Whatever the installer writes, the figure stays on the bar.
+    m_dir.WriteFile("opt/valtrix_down/setup-1/temp.progress", "150");
+    Advance(1500);
+    EXPECT_EQ(BarValue(), 100);
+    EXPECT_EQ(Text(L"label_progress"), L"100 %");
+    m_dir.WriteFile("opt/valtrix_down/setup-1/temp.progress", "-9999");
+    Advance(1500);
+    EXPECT_EQ(Text(L"label_progress"), L"0 %");
 
     LetInstallerEnd();
     ASSERT_TRUE(PumpUntil([this] { return m_window->CurrentState() == kWindow_Finish; }));
