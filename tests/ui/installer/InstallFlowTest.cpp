@@ -12,6 +12,7 @@
 #include "installer/Elevation.h"
 #include "installer/FileDigest.h"
 #include "installer/InstallFlow.h"
+#include "installer/SetupArguments.h"
 #include "net/DownloadParam.h"
 #include "platform/Dialog.h"
 #include "platform/System.h"
@@ -308,6 +309,74 @@ TEST(DownloadTrustTest, PlaceholdersAreFilledOnceEvenWhenTheValueHoldsTheWord)
     EXPECT_EQ(FillWord(L"text", L"", L"x"), L"text");
     EXPECT_EQ(FormatFailureMessage(L"Failed.", L"See /w/Log/valtrix_down.log.", L"Click Retry."),
               L"Failed.\nSee /w/Log/valtrix_down.log.\n\nClick Retry.");
+}
+
+TEST(SetupArgumentsTest, CommandLinesAreReadOrRefusedWithAReason)
+{
+    struct Case
+    {
+        std::vector<std::string> args;
+        bool silent;
+        bool help;
+        std::string dir;
+        std::string log;
+        std::string language;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{}, false, false, "", "", "", ""},
+        {{"--silent"}, true, false, "", "", "", ""},
+        {{"/S"}, true, false, "", "", "", ""},
+        {{"--silent", "--dir", "/srv/apps", "--log", "/var/log/s.log", "--lang", "de"},
+         true,
+         false,
+         "/srv/apps",
+         "/var/log/s.log",
+         "de",
+         ""},
+        {{"--silent", "--dir=/srv/apps", "--log=s.log", "--lang=pt_BR"},
+         true,
+         false,
+         "/srv/apps",
+         "s.log",
+         "pt_BR",
+         ""},
+        {{"/S", "/D=/srv/my", "apps"}, true, false, "/srv/my apps", "", "", ""},
+        {{"--lang", "fr"}, false, false, "", "", "fr", ""},
+        {{"--help"}, false, true, "", "", "", ""},
+        {{"/?"}, false, true, "", "", "", ""},
+        {{"--silent", "--dir"}, true, false, "", "", "", "--dir needs a value"},
+        {{"--silent", "--dir="}, true, false, "", "", "", "--dir needs a value"},
+        {{"--silent", "/D="}, true, false, "", "", "", "/D= needs a folder"},
+        {{"--silent", "--lang", "xx"}, true, false, "", "", "xx", "unknown language: xx"},
+        {{"--silent", "--quiet"}, true, false, "", "", "", "unknown argument: --quiet"},
+        {{"/s"}, false, false, "", "", "", "unknown argument: /s"},
+        {{"--dir", "/srv"}, false, false, "/srv", "", "", "--dir and --log apply to --silent only"},
+    };
+    for (const Case& c : cases) {
+        std::string joined;
+        for (const std::string& arg : c.args)
+            joined += arg + " ";
+        SCOPED_TRACE(joined);
+        const SetupArguments parsed = ParseSetupArguments(c.args);
+        EXPECT_EQ(parsed.error, c.error);
+        if (!c.error.empty())
+            continue;
+        EXPECT_EQ(parsed.silent, c.silent);
+        EXPECT_EQ(parsed.help, c.help);
+        EXPECT_EQ(parsed.installDir, c.dir);
+        EXPECT_EQ(parsed.logFile, c.log);
+        EXPECT_EQ(parsed.language, c.language);
+    }
+}
+
+TEST(SetupArgumentsTest, EveryDownloadFailureHasItsOwnExitCode)
+{
+    EXPECT_EQ(SetupExitCodeOf(kFailure_Network), kSetupExit_Network);
+    EXPECT_EQ(SetupExitCodeOf(kFailure_DiskFull), kSetupExit_LocalWrite);
+    EXPECT_EQ(SetupExitCodeOf(kFailure_CannotWrite), kSetupExit_LocalWrite);
+    EXPECT_EQ(SetupExitCodeOf(kFailure_DigestMismatch), kSetupExit_DigestMismatch);
+    EXPECT_EQ(SetupExitCodeOf(kFailure_InstallerNotStarted), kSetupExit_InstallerFailed);
 }
 
 TEST(ElevationTest, PkexecRunsEnvWithEverySessionVariableThenTheProgram)
