@@ -60,6 +60,7 @@ public:
     void UpdateWindowSate(WindowState state);
     void SetProgress(int percent);
     void ShowPathTip(const std::wstring& text);
+    void FocusMainButton(const wchar_t* name);
     bool ShowBanner(int n);
     void StartBannerTimer();
     void OnBannerTimer();

@@ -59,6 +59,8 @@ void CInstallerWnd::HandleClick(const NotifyMessage& msg)
         StartProduct();
     else if (SenderIs(msg, L"btn_lisence"))
         OpenLicencePage();
+    else if (SenderIs(msg, L"btn_cancel"))
+        PostMsg(plat::kWM_Close, 1, 0);
     CSkinWindowBase::HandleClick(msg);
 }
 

@@ -157,6 +157,7 @@ void CInstallerWnd::InstallExeFinish()
         custom->SetAttribute(L"visible", L"false");
     if (CControlUI* tip = FindControl(L"control_tip"))
         tip->SetVisible(false);
+    FocusMainButton(L"btn_start");
 
     if (m_taskbar) {
         m_taskbar->SetState(TaskbarProgress::kState_Normal);

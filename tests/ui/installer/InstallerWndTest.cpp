@@ -145,6 +145,21 @@ TEST_F(InstallRunTest, FirstScreenHasTheLicenceAcceptedAndInstallEnabledUnchecki
     EXPECT_TRUE(Find(L"btn_install")->IsEnabled());
 }
 
+TEST_F(InstallRunTest, ReturnOnTheHomeScreenStartsTheInstall)
+{
+    OpenWindow(Options());
+    Drain();
+    ASSERT_NE(m_window->Manager().FocusedControl(), nullptr);
+    EXPECT_EQ(std::wstring(m_window->Manager().FocusedControl()->GetName().GetData()), L"btn_install");
+    plat::test::InjectKey(plat::kVK_Return, true);
+    Drain();
+    plat::test::InjectKey(plat::kVK_Return, false);
+    Drain();
+    EXPECT_FALSE(plat::IsIconic(m_window->GetHWND()));
+    EXPECT_EQ(m_window->CurrentState(), kWindow_Downloading);
+    EXPECT_TRUE(LogHasInOrder({"OnClickInstall"}));
+}
+
 TEST_F(InstallRunTest, FoldCheckBoxOpensThePathPanelAndGrowsTheWindowBy75ThenShrinksIt)
 {
     OpenWindow(Options());
@@ -360,6 +375,8 @@ TEST_F(InstallRunTest, FullRunFollowsTheProgressFileShowsFinishAndStartNowStarts
     EXPECT_FALSE(Visible(L"btn_install"));
     EXPECT_FALSE(Visible(L"customLayout"));
     EXPECT_FALSE(Visible(L"lineLayout"));
+    ASSERT_NE(m_window->Manager().FocusedControl(), nullptr);
+    EXPECT_EQ(std::wstring(m_window->Manager().FocusedControl()->GetName().GetData()), L"btn_start");
 
     // The landing page opens after the one-second pause.
     ASSERT_TRUE(PumpUntil([] { return plat::test::SleepingThreads() >= 1; }));
@@ -598,8 +615,11 @@ TEST_F(InstallRunTest, APlainHttpDownloadWithoutADigestIsRefusedBeforeItStarts)
     options.downloadUrl = "https://127.0.0.1:9/setup.exe";
     OpenWindow(options);
     Click(L"btn_install");
-    EXPECT_EQ(BoxCount(), 1u);
-    EXPECT_EQ(m_window->CurrentState(), kWindow_Downloading);
+    // Nothing listens on port 9, so the download's own failure box may already be up; what counts
+    // is that no second refusal came and the download was let go.
+    for (size_t i = 1; i < BoxCount(); ++i)
+        EXPECT_EQ(Boxes()[i].text.find(L"not secure"), std::wstring::npos);
+    EXPECT_TRUE(LogHasInOrder({"OnClickInstall", "sel path end", "change page downloading end"}));
 }
 
 TEST_F(InstallRunTest, MatchingDigestInstalls)
@@ -756,6 +776,30 @@ TEST_F(InstallRunTest, ACloseThatGoesThroughEndsTheInstallersSecondProcessAndDel
     EXPECT_EQ(code, 128u + 9u);
     EXPECT_FALSE(fs::exists(m_window->InstallerFile()));
     EXPECT_FALSE(fs::exists(WorkFolder() + "temp.progress"));
+}
+
+TEST_F(InstallerWindowTest, CancelOnTheProgressPageLeadsToTheCloseQuestion)
+{
+    sktest::FaultServer server;
+    ASSERT_TRUE(server.StartPlain());
+    server.SetStall(sktest::FaultServer::Stall::kBeforeAnswer);
+    ConfigOptions options;
+    options.downloadUrl = "http://127.0.0.1:" + std::to_string(server.Port()) + "/setup.exe";
+    options.downloadDigest = std::string(64, '0');
+    AnswerBoxes({plat::kID_No, plat::kID_Yes});
+    OpenWindow(options);
+    Click(L"btn_install");
+    ASSERT_EQ(m_window->CurrentState(), kWindow_Downloading);
+    EXPECT_EQ(Text(L"btn_cancel"), L"Cancel");
+    Click(L"btn_cancel");
+    ASSERT_TRUE(PumpUntil([this] { return BoxCount() == 1; }));
+    EXPECT_EQ(Boxes()[0].text, L"Installation is in progress. Are you sure you want to quit?");
+    EXPECT_TRUE(plat::IsWindow(m_window->GetHWND()));
+    EXPECT_EQ(m_window->CurrentState(), kWindow_Downloading);
+    Click(L"btn_cancel");
+    ASSERT_TRUE(PumpUntil([this] { return !plat::IsWindow(m_window->GetHWND()); }));
+    server.ReleaseStall();
+    server.Stop();
 }
 
 TEST_F(InstallerWindowTest, CloseWhileDownloadingAsksTheInProgressQuestion)
