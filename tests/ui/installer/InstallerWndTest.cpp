@@ -798,6 +798,9 @@ TEST_F(InstallerWindowTest, CancelOnTheProgressPageLeadsToTheCloseQuestion)
     EXPECT_EQ(m_window->CurrentState(), kWindow_Downloading);
     Click(L"btn_cancel");
     ASSERT_TRUE(PumpUntil([this] { return !plat::IsWindow(m_window->GetHWND()); }));
+    // Every action the user took has its record.
+    EXPECT_TRUE(LogHasInOrder({"cancel clicked", "close requested:1", "close question answer:7",
+                               "cancel clicked", "close requested:1", "close question answer:6"}));
     server.ReleaseStall();
     server.Stop();
 }
