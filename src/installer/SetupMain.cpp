@@ -79,6 +79,13 @@ int main(int argc, char** argv)
     if (plat::AcquireSessionLock(InstanceLockName(programPath)) != plat::LockResult::kAcquired)
         EndProcess(kExit_InstanceRunning);
 
+    // Without a display the window would live where nobody sees it, holding the lock meanwhile.
+    if (!plat::HasUsableDisplay()) {
+        LOG_INFO("ERR:the installer window could not be created: no display");
+        std::fputs("setup: no display to show the setup window on (see --help for unattended installs)\n",
+                   stderr);
+        EndProcess(kExit_NoWindow);
+    }
     SkinUI::CWindowManagerUI::SetProgramInstance(plat::GetModuleResources());
     SkinUI::CWindowManagerUI::SetResourceFolder(SkinUI::CWindowManagerUI::ProgramFolder().GetData());
 
