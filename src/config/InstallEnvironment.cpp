@@ -2,13 +2,18 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
 
 #include "config/Archive.h"
 #include "config/LanguageManager.h"
 #include "config/SystemServices.h"
 #include "log/Log.h"
 #include "platform/Resources.h"
+#include "platform/System.h"
 #include "platform/Types.h"
 
 namespace {
@@ -34,6 +39,20 @@ ResourceBytes FindRcData(uint16_t id)
             plat::SizeofResource(nullptr, found)};
 }
 
+// A digest of the archive's bytes, kept beside the unpacked folder: it only has to tell one
+// configuration from another (FNV-1a, 64 bits, with the size).
+std::string ArchiveStamp(const char* data, uint32_t size)
+{
+    uint64_t hash = 0xcbf29ce484222325ULL;
+    for (const char c : std::string_view(data, size)) {
+        hash ^= static_cast<unsigned char>(c);
+        hash *= 0x100000001b3ULL;
+    }
+    char text[48];
+    std::snprintf(text, sizeof text, "%u:%016llx", size, static_cast<unsigned long long>(hash));
+    return text;
+}
+
 } // namespace
 
 CInstallEnvironment::CInstallEnvironment(LanguageManager& languages) : m_languages(languages) {}
@@ -56,7 +75,22 @@ void CInstallEnvironment::LoadResZipFile()
         LOG_INFO("ERR:the program carries no configuration archive");
         return;
     }
-    ExtractArchiveToFolder(archive.data, archive.size, m_workFolder + L"language" + plat::kPathSeparator);
+    const std::wstring folder = m_workFolder + L"language" + plat::kPathSeparator;
+    const std::wstring stampFile = m_workFolder + L"language.digest";
+    const std::string stamp = ArchiveStamp(archive.data, archive.size);
+    std::string unpacked;
+    if (plat::ReadFileBytes(stampFile, unpacked) && unpacked == stamp &&
+        FileExists(folder + L"language.ini")) {
+        LOG_INFO("configuration unchanged, not unpacked again");
+        return;
+    }
+    // Files of an earlier configuration must not outlive it.
+    std::error_code ignored;
+    plat::DeleteFile(stampFile);
+    std::filesystem::remove_all(std::filesystem::path(WideToNarrow(folder)), ignored);
+    ExtractArchiveToFolder(archive.data, archive.size, folder);
+    if (!plat::WriteFileBytes(stampFile, stamp.data(), stamp.size()))
+        LOG_INFO("ERR:cannot write %s", WideToNarrow(stampFile).c_str());
 }
 
 void CInstallEnvironment::LoadDomainFile()

@@ -4,10 +4,14 @@
 #include <cstdlib>
 #include <cwchar>
 #include <cwctype>
+#include <filesystem>
+#include <system_error>
+#include <vector>
 
 #include "net/DownloadParam.h"
 #include "platform/Dialog.h"
 #include "platform/System.h"
+#include "platform/Text.h"
 #include "platform/Types.h"
 
 namespace {
@@ -84,9 +88,17 @@ bool ReadInstallProgressFile(const std::wstring& path, int& percent)
     return true;
 }
 
+int ClampPercent(int percent)
+{
+    return std::clamp(percent, 0, 100);
+}
+
 int OverallInstallProgress(int downloadShare, int installerPercent)
 {
-    return downloadShare + (100 - downloadShare) * installerPercent / 100;
+    // Widened: a progress file may hold any number up to ten digits.
+    const int64_t overall =
+        downloadShare + static_cast<int64_t>(100 - downloadShare) * installerPercent / 100;
+    return static_cast<int>(std::clamp<int64_t>(overall, 0, 100));
 }
 
 int AdvanceDownloadMark(int& mark, int written, int fileSize)
@@ -108,10 +120,46 @@ bool HasEnoughSpace(uint32_t freeMB, int installerBytes)
     return static_cast<int64_t>(freeMB) >= RequiredFreeMB(InstallerSizeMB(installerBytes));
 }
 
+bool HasEnoughWorkSpace(uint32_t freeMB, int installerBytes)
+{
+    return static_cast<int64_t>(freeMB) >= InstallerSizeMB(installerBytes);
+}
+
+bool ProbeFolderWritable(const std::wstring& folder)
+{
+    // The folders that do not exist yet, deepest first: made for the probe, removed after it.
+    std::vector<std::wstring> made;
+    // Anything already there (a folder, or a file in the way) is never among them.
+    for (std::wstring path = WithoutTrailingSeparator(folder);
+         !path.empty() && plat::GetFileAttributes(path) == plat::kInvalidFileAttributes;) {
+        made.push_back(path);
+        const size_t slash = path.rfind(kSeparator);
+        if (slash == std::wstring::npos)
+            break;
+        path = path.substr(0, slash);
+    }
+    const int created = plat::CreateDirectoryTree(WithoutTrailingSeparator(folder));
+    bool writable = created == plat::kError_Success || created == plat::kError_AlreadyExists;
+    if (writable) {
+        const std::wstring probe = WithTrailingSeparator(folder) + L".valtrix-write-probe";
+        writable = plat::WriteFileBytes(probe, "probe", 5);
+        plat::DeleteFile(probe);
+    }
+    for (const std::wstring& path : made) {
+        std::error_code ignored;
+        std::filesystem::remove(std::filesystem::path(plat::WideToUtf8(path)), ignored);
+    }
+    return writable;
+}
+
+std::wstring FormatSpaceMessage(const std::wstring& text, int64_t requiredMB, const std::wstring& unit)
+{
+    return text + L" " + std::to_wstring(requiredMB) + L" " + (unit.empty() ? std::wstring(L"MB") : unit);
+}
+
 std::wstring FormatStorageMessage(const std::wstring& storageText, int installerMB, const std::wstring& unit)
 {
-    return storageText + L" " + std::to_wstring(RequiredFreeMB(installerMB)) + L" " +
-           (unit.empty() ? std::wstring(L"MB") : unit);
+    return FormatSpaceMessage(storageText, RequiredFreeMB(installerMB), unit);
 }
 
 std::wstring FormatDownloadFailedMessage(const std::wstring& networkError, const std::wstring& operateTip)

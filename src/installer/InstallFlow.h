@@ -32,8 +32,11 @@ int ParseInstallProgress(const std::string& bytes);
 bool ReadInstallProgressFile(const std::wstring& path, int& percent);
 
 // The bar's value for the installer's own percent: the download share plus the rest scaled,
-// truncated towards zero and not limited.
+// truncated towards zero, kept within 0 to 100 whatever the installer writes.
 int OverallInstallProgress(int downloadShare, int installerPercent);
+
+// A percentage kept within 0 to 100.
+int ClampPercent(int percent);
 
 // Keeps the bar from moving back when the downloader takes back the bytes of a failed range:
 // a count below the mark becomes mark + 10, then at most the file size. Returns the count shown.
@@ -49,6 +52,12 @@ inline int64_t RequiredFreeMB(int64_t installerMB)
 }
 // Whether the free space allows the download.
 bool HasEnoughSpace(uint32_t freeMB, int installerBytes);
+// Whether the working folder's volume can hold the download itself.
+bool HasEnoughWorkSpace(uint32_t freeMB, int installerBytes);
+
+// Whether files can be made in the folder: it is created with its missing parents, a probe file
+// is written there and removed, and the folders made for the probe are removed again.
+bool ProbeFolderWritable(const std::wstring& folder);
 // The installer's size in whole megabytes.
 inline int InstallerSizeMB(int installerBytes)
 {
@@ -57,6 +66,9 @@ inline int InstallerSizeMB(int installerBytes)
 
 // "<storage text> <3 x size> <unit>"; the unit is "MB" when the localized one is empty.
 std::wstring FormatStorageMessage(const std::wstring& storageText, int installerMB, const std::wstring& unit);
+
+// "<text> <required MB> <unit>"; the unit is "MB" when the localized one is empty.
+std::wstring FormatSpaceMessage(const std::wstring& text, int64_t requiredMB, const std::wstring& unit);
 
 // The network failure box's text: the error, a blank line, the hint on the three buttons.
 std::wstring FormatDownloadFailedMessage(const std::wstring& networkError, const std::wstring& operateTip);

@@ -114,6 +114,7 @@ void CInstallerWnd::InitData()
     UpdateWindowSate(kWindow_Init);
     InitControlTexts();
 
+    FocusMainButton(L"btn_install");
     m_percentLabel = FindControl(L"label_progress");
     m_tipLabel = FindControl(L"label_tip");
     if (CControlUI* bar = FindControl(L"progress_download"))
@@ -139,7 +140,7 @@ void CInstallerWnd::InitControlTexts()
     } texts[] = {
         {L"btn_install", L"STR_INSTALL"},     {L"btn_hide", L"STR_HIDE"},
         {L"text_install", L"STR_INSTALLING"}, {L"btn_start", L"STR_START"},
-        {L"label_path", L"STR_INSTALL_PATH"},
+        {L"label_path", L"STR_INSTALL_PATH"}, {L"btn_cancel", L"STR_CANCEL"},
     };
     for (const auto& entry : texts) {
         if (CControlUI* control = FindControl(entry.control))
@@ -210,6 +211,7 @@ void CInstallerWnd::UpdateWindowSate(WindowState state)
         tabs->SelectTab(0);
         if (CControlUI* start = FindControl(L"btn_start"))
             start->SetVisible(false);
+        FocusMainButton(L"btn_install");
         break;
     case kWindow_Downloading:
         if (m_foldCheck)
@@ -232,8 +234,17 @@ void CInstallerWnd::UpdateWindowSate(WindowState state)
 
 // ---- Screen operations ---------------------------------------------------------------------------
 
+void CInstallerWnd::FocusMainButton(const wchar_t* name)
+{
+    // Return then does what the screen is for, never what the first tab stop happens to be. The
+    // focus is placed after the next layout, which a page switch would otherwise give to the first stop.
+    if (CControlUI* button = FindControl(name))
+        Manager().RequestInitialFocus(button);
+}
+
 void CInstallerWnd::SetProgress(int percent)
 {
+    percent = ClampPercent(percent);
     // A value set here outranks any worker value still waiting in the queue.
     m_pendingProgress = -1;
     if (m_progressBar)

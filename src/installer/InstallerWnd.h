@@ -60,6 +60,7 @@ public:
     void UpdateWindowSate(WindowState state);
     void SetProgress(int percent);
     void ShowPathTip(const std::wstring& text);
+    void FocusMainButton(const wchar_t* name);
     bool ShowBanner(int n);
     void StartBannerTimer();
     void OnBannerTimer();
@@ -125,6 +126,8 @@ private:
         kMsg_DownloadFailed = plat::kWM_App + 0x104,  // sent; wParam the DownloadFailure
         kMsg_InstallerFailed = plat::kWM_App + 0x105, // sent: the installer could not be started
         kMsg_InstallerExitFailed = plat::kWM_App + 0x106, // sent; wParam the installer's exit code
+        kMsg_NotEnoughWorkSpace = plat::kWM_App + 0x107,  // sent; wParam the installer's size in MB
+        kMsg_SpaceUnknown = plat::kWM_App + 0x108,        // sent; wParam 1 for the working folder
     };
 
     bool HandleWorkerMessage(plat::Uint message, plat::WParam wParam, plat::LResult& result);
@@ -133,6 +136,10 @@ private:
     // From a worker: the state change done by the UI thread, waited for.
     bool SendEnterState(WindowState state);
     void ShowNotEnoughSpace(int installerMB);
+    void ShowNotEnoughWorkSpace(int installerMB);
+    void ShowSpaceUnknown(bool ofWorkFolder);
+    // Bar at 0, download mark reset, first screen.
+    void BackToFirstScreen();
     void AskAfterDownloadFailed(DownloadFailure failure);
     std::wstring FailureMessage(DownloadFailure failure) const;
     void AskAfterInstallerFailed(uint32_t exitCode);

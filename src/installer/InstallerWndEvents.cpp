@@ -59,6 +59,10 @@ void CInstallerWnd::HandleClick(const NotifyMessage& msg)
         StartProduct();
     else if (SenderIs(msg, L"btn_lisence"))
         OpenLicencePage();
+    else if (SenderIs(msg, L"btn_cancel")) {
+        LOG_INFO("cancel clicked");
+        PostMsg(plat::kWM_Close, 1, 0);
+    }
     CSkinWindowBase::HandleClick(msg);
 }
 
@@ -85,6 +89,8 @@ void CInstallerWnd::BrowseInstallFolder()
     plat::FolderBrowserRequest request;
     request.owner = GetHWND();
     request.title = GetString(L"STR_SELECT_FOLDER");
+    if (m_pathEdit)
+        request.startFolder = m_pathEdit->GetText().GetData();
     std::wstring folder;
     const plat::FolderBrowserResult result = plat::BrowseForFolder(request, folder);
     if (result == plat::kFolderBrowser_Chosen) {
@@ -129,6 +135,7 @@ plat::LResult CInstallerWnd::OnCloseMessage(plat::Uint message, plat::WParam wPa
                                             bool& handled)
 {
     CControlUI* start = FindControl(L"btn_start");
+    LOG_INFO("close requested:%u", static_cast<unsigned>(wParam));
     if (wParam == kSelfClose || (start && start->IsVisible())) {
         CleanupInstallFiles();
         return CSkinWindowBase::OnCloseMessage(message, wParam, lParam, handled);
@@ -140,6 +147,7 @@ plat::LResult CInstallerWnd::OnCloseMessage(plat::Uint message, plat::WParam wPa
         const wchar_t* key = tabs->GetSelectedIndex() == 1 ? L"STR_CLOSE_TIP2" : L"STR_CLOSE_TIP1";
         const int answer = ShowBox(GetString(key), plat::kMB_YesNo | plat::kMB_IconQuestion);
         questionOpen = false;
+        LOG_INFO("close question answer:%d", answer);
         if (answer == plat::kID_Yes) {
             CleanupInstallFiles();
             return CSkinWindowBase::OnCloseMessage(message, wParam, lParam, handled);

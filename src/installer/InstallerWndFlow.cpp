@@ -25,7 +25,20 @@ void CInstallerWnd::OnClickInstall()
 
     bool exists = false;
     if (!IsInstallPathUsable(m_installPath, exists)) {
+        LOG_INFO("ERR:install path %s is not usable: its parent folder is missing",
+                 WideToNarrow(m_installPath).c_str());
         ShowPathTip(GetString(L"STR_PATH_INVALID"));
+        return;
+    }
+    // Found now rather than after the whole download, when the installer would fail on it.
+    if (!ProbeFolderWritable(ProductFolder())) {
+        LOG_INFO("ERR:product folder %s cannot be created or written", WideToNarrow(ProductFolder()).c_str());
+        ShowPathTip(GetString(L"STR_PATH_NOT_WRITABLE"));
+        return;
+    }
+    if (m_downloadUrl.empty()) {
+        LOG_INFO("ERR:the configuration gives no download URL");
+        ShowBox(GetString(L"STR_NO_DOWNLOAD_URL") + L"\n" + LogFileLine(), plat::kMB_Ok | plat::kMB_IconStop);
         return;
     }
     if (RefuseUnverifiedDownload())
@@ -50,27 +63,60 @@ void CInstallerWnd::RunStorageCheck()
     const int sizeMB = InstallerSizeMB(size);
 
     // No drive letters here: the volume is the one holding the nearest existing folder of the path.
+    // The download lands in the working folder, which may lie on another volume than the product.
     LOG_INFO("get disk size begin");
     uint32_t freeMB = 0;
+    uint32_t workFreeMB = 0;
     const bool known = GetDiskFreeMB(m_installPath, freeMB);
+    const bool workKnown = known && GetDiskFreeMB(WorkFolder(), workFreeMB);
     LOG_INFO("get disk size end");
-    if (!known) {
+    if (!known || !workKnown) {
+        const std::wstring& folder = known ? WorkFolder() : m_installPath;
         LOG_INFO("ERR:[Thread][%u] free space of %s unknown", plat::GetCurrentThreadId(),
-                 WideToNarrow(m_installPath).c_str());
+                 WideToNarrow(folder).c_str());
+        plat::SendMessage(GetHWND(), kMsg_SpaceUnknown, known ? 1 : 0, 0);
         return;
     }
-    if (HasEnoughSpace(freeMB, size)) {
-        StartDownload(m_downloadUrl, InstallerFile());
+    if (!HasEnoughSpace(freeMB, size)) {
+        LOG_INFO("ERR:[Thread][%u] not enough free space: installer %d MB, free %u MB",
+                 plat::GetCurrentThreadId(), sizeMB, freeMB);
+        plat::SendMessage(GetHWND(), kMsg_NotEnoughSpace, static_cast<plat::WParam>(sizeMB), 0);
         return;
     }
-    LOG_INFO("ERR:[Thread][%u] not enough free space: installer %d MB, free %u MB",
-             plat::GetCurrentThreadId(), sizeMB, freeMB);
-    plat::SendMessage(GetHWND(), kMsg_NotEnoughSpace, static_cast<plat::WParam>(sizeMB), 0);
+    if (!HasEnoughWorkSpace(workFreeMB, size)) {
+        LOG_INFO("ERR:[Thread][%u] not enough free space for the download in %s: installer %d MB, free %u MB",
+                 plat::GetCurrentThreadId(), WideToNarrow(WorkFolder()).c_str(), sizeMB, workFreeMB);
+        plat::SendMessage(GetHWND(), kMsg_NotEnoughWorkSpace, static_cast<plat::WParam>(sizeMB), 0);
+        return;
+    }
+    if (!StartDownload(m_downloadUrl, InstallerFile()))
+        LOG_INFO("ERR:[Thread][%u] the download could not be started", plat::GetCurrentThreadId());
 }
 
 void CInstallerWnd::ShowNotEnoughSpace(int installerMB)
 {
     ShowBox(FormatStorageMessage(GetString(L"STR_STORAGE"), installerMB, GetString(L"STR_MB")), plat::kMB_Ok);
+    BackToFirstScreen();
+}
+
+void CInstallerWnd::ShowNotEnoughWorkSpace(int installerMB)
+{
+    const std::wstring text = FillWord(GetString(L"STR_WORK_STORAGE"), L"FOLDER", WorkFolder());
+    ShowBox(FormatSpaceMessage(text, installerMB, GetString(L"STR_MB")) + L"\n" + LogFileLine(),
+            plat::kMB_Ok | plat::kMB_IconWarning);
+    BackToFirstScreen();
+}
+
+void CInstallerWnd::ShowSpaceUnknown(bool ofWorkFolder)
+{
+    const std::wstring text =
+        FillWord(GetString(L"STR_SPACE_UNKNOWN"), L"FOLDER", ofWorkFolder ? WorkFolder() : m_installPath);
+    ShowBox(text + L"\n" + LogFileLine(), plat::kMB_Ok | plat::kMB_IconStop);
+    BackToFirstScreen();
+}
+
+void CInstallerWnd::BackToFirstScreen()
+{
     SetProgress(0);
     installerstate::DownloadMark() = 0;
     UpdateWindowSate(kWindow_Init);
@@ -266,6 +312,12 @@ bool CInstallerWnd::HandleWorkerMessage(plat::Uint message, plat::WParam wParam,
         return true;
     case kMsg_NotEnoughSpace:
         ShowNotEnoughSpace(static_cast<int>(wParam));
+        return true;
+    case kMsg_NotEnoughWorkSpace:
+        ShowNotEnoughWorkSpace(static_cast<int>(wParam));
+        return true;
+    case kMsg_SpaceUnknown:
+        ShowSpaceUnknown(wParam != 0);
         return true;
     case kMsg_DownloadFailed:
         AskAfterDownloadFailed(static_cast<DownloadFailure>(wParam));

@@ -55,11 +55,15 @@ bool CInstallerWnd::AskAboutRunningProduct()
     LOG_INFO("find running product %s, pid %u", WideToNarrow(m_languages.GetExeName()).c_str(), processId);
     if (m_taskbar)
         m_taskbar->SetState(TaskbarProgress::kState_Paused);
-    if (ShowBox(GetString(L"STR_SOFT_RUN"), plat::kMB_OkCancel | plat::kMB_IconWarning) != plat::kID_Ok) {
+    const int answer = ShowBox(GetString(L"STR_SOFT_RUN"), plat::kMB_OkCancel | plat::kMB_IconWarning);
+    LOG_INFO("running product question answer:%d", answer);
+    if (answer != plat::kID_Ok) {
         PostMsg(plat::kWM_Close, kSelfClose, 0);
         return false;
     }
-    KillProcessById(processId);
+    if (!KillProcessById(processId))
+        LOG_INFO("ERR:[Thread][%u] running product (pid %u) could not be ended", plat::GetCurrentThreadId(),
+                 processId);
     if (m_taskbar)
         m_taskbar->SetState(TaskbarProgress::kState_Normal);
     return true;
@@ -71,8 +75,9 @@ void CInstallerWnd::StartInstallExe()
         return;
     const std::wstring folder = ProductFolder();
     plat::CreateDirectoryTree(folder);
-    if (plat::GetFileAttributes(folder) != plat::kFileAttribute_Directory)
-        plat::CreateDirectory(folder);
+    if (plat::GetFileAttributes(folder) != plat::kFileAttribute_Directory && !plat::CreateDirectory(folder))
+        LOG_INFO("ERR:[Thread][%u] product folder %s could not be created", plat::GetCurrentThreadId(),
+                 WideToNarrow(folder).c_str());
     WriteDomainFile();
     std::thread([this] { RunInstaller(); }).detach();
     StartProgressPolling();
@@ -83,7 +88,9 @@ void CInstallerWnd::WriteDomainFile()
     const std::string code = WideToNarrow(m_languages.GetDomainCode());
     if (code.empty())
         return;
-    plat::WriteFileBytes(ProductFolder() + L"domain", code.data(), code.size());
+    if (!plat::WriteFileBytes(ProductFolder() + L"domain", code.data(), code.size()))
+        LOG_INFO("ERR:[Thread][%u] domain file in %s could not be written", plat::GetCurrentThreadId(),
+                 WideToNarrow(ProductFolder()).c_str());
 }
 
 void CInstallerWnd::RunInstaller()
@@ -157,6 +164,7 @@ void CInstallerWnd::InstallExeFinish()
         custom->SetAttribute(L"visible", L"false");
     if (CControlUI* tip = FindControl(L"control_tip"))
         tip->SetVisible(false);
+    FocusMainButton(L"btn_start");
 
     if (m_taskbar) {
         m_taskbar->SetState(TaskbarProgress::kState_Normal);

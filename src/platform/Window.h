@@ -253,6 +253,11 @@ enum : int
 
 // ---- Classes and windows ---------------------------------------------------------------------
 
+// Whether windows created now reach a screen a person sees: false when no display can be opened,
+// and when only an off-screen stand-in is left that nobody asked for by name. Call it on the
+// thread that will create the windows.
+bool HasUsableDisplay();
+
 struct WindowClass
 {
     uint32_t style = 0;

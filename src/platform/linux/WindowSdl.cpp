@@ -1,6 +1,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/System.h"
@@ -612,3 +613,19 @@ int FlashRequests(WindowHandle window)
     return record ? record->flashRequests : 0;
 }
 } // namespace plat::test
+
+namespace plat {
+
+bool HasUsableDisplay()
+{
+    if (!detail::EnsureVideo())
+        return false;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!driver || (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0))
+        return true;
+    // Headless runs name their driver; SDL only falls back to one when no display opened.
+    const char* asked = std::getenv("SDL_VIDEODRIVER");
+    return asked && std::strstr(asked, driver) != nullptr;
+}
+
+} // namespace plat

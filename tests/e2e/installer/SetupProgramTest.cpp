@@ -131,4 +131,23 @@ TEST_F(SetupProgramTest, WindowThatCannotBeCreatedEndsWithAFailureCodeAndALogRec
         << text.str();
 }
 
+TEST_F(SetupProgramTest, WithoutADisplayItEndsAtOnceAndLeavesTheLockFree)
+{
+    const std::string program = Pack("setup-headless");
+    const char* display = std::getenv("DISPLAY");
+    const std::string savedDisplay = display ? display : "";
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    unsetenv("SDL_VIDEODRIVER");
+    // Twice: a copy that lingered, or left its lock behind, would make the second one say -1.
+    const uint32_t first = RunToEnd(program);
+    const uint32_t second = RunToEnd(program);
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    if (display)
+        setenv("DISPLAY", savedDisplay.c_str(), 1);
+    EXPECT_EQ(first, 2u);
+    EXPECT_EQ(second, 2u);
+    EXPECT_FALSE(fs::exists(m_dir.Child("opt/valtrix_down/setup-headless/Log/valtrix_down.log")));
+}
+
 } // namespace

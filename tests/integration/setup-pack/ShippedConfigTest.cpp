@@ -50,13 +50,14 @@ const ShippedLanguage kLanguages[] = {
 const wchar_t* const kLaterKeys[] = {
     L"STR_DISK_FULL",           L"STR_CANNOT_WRITE",    L"STR_DIGEST_MISMATCH",
     L"STR_UNVERIFIED_DOWNLOAD", L"STR_SEE_LOG",         L"STR_INSTALLER_NOT_STARTED",
-    L"STR_INSTALL_FAILED",      L"STR_RETRY_CLOSE_TIP", L"STR_START_FAILED"};
+    L"STR_INSTALL_FAILED",      L"STR_RETRY_CLOSE_TIP", L"STR_START_FAILED",
+    L"STR_PATH_NOT_WRITABLE",   L"STR_NO_DOWNLOAD_URL", L"STR_WORK_STORAGE",
+    L"STR_SPACE_UNKNOWN",       L"STR_CANCEL"};
 
 // The placeholder word each text must carry exactly once.
 const std::pair<const wchar_t*, const wchar_t*> kPlaceholders[] = {
-    {L"STR_CANNOT_WRITE", L"FOLDER"},
-    {L"STR_SEE_LOG", L"LOGFILE"},
-    {L"STR_INSTALL_FAILED", L"CODE"},
+    {L"STR_CANNOT_WRITE", L"FOLDER"}, {L"STR_SEE_LOG", L"LOGFILE"},      {L"STR_INSTALL_FAILED", L"CODE"},
+    {L"STR_WORK_STORAGE", L"FOLDER"}, {L"STR_SPACE_UNKNOWN", L"FOLDER"},
 };
 
 class ScopedEnv

@@ -12,6 +12,7 @@
 #include "installer/Elevation.h"
 #include "installer/FileDigest.h"
 #include "installer/InstallFlow.h"
+#include "installer/SetupArguments.h"
 #include "net/DownloadParam.h"
 #include "platform/Dialog.h"
 #include "platform/System.h"
@@ -104,14 +105,15 @@ TEST(InstallProgressTest, TakesTheLeadingIntegerOfTheFirstTenBytes)
         EXPECT_EQ(ParseInstallProgress(c.bytes), c.value) << c.bytes;
 }
 
-TEST(InstallProgressTest, OverallValueIsTheShareAndTheScaledRestUnclamped)
+TEST(InstallProgressTest, OverallValueIsTheShareAndTheScaledRestKeptWithinTheBar)
 {
     struct Case
     {
         int percent;
         int overall;
     };
-    const Case cases[] = {{0, 50}, {40, 70}, {100, 100}, {150, 125}, {-20, 40}, {1, 50}, {3, 51}, {-3, 49}};
+    const Case cases[] = {{0, 50}, {40, 70}, {100, 100}, {150, 100},        {-20, 40},       {1, 50},
+                          {3, 51}, {-3, 49}, {-300, 0},  {2147483647, 100}, {-2147483647, 0}};
     for (const Case& c : cases)
         EXPECT_EQ(OverallInstallProgress(50, c.percent), c.overall) << c.percent;
 }
@@ -154,6 +156,39 @@ TEST(StorageCheckTest, NeedsThreeTimesTheInstallerSizeExactlyEnoughPasses)
     EXPECT_TRUE(HasEnoughSpace(0, 0));
     // Less than one whole megabyte counts as none.
     EXPECT_TRUE(HasEnoughSpace(0, (1 << 20) - 1));
+}
+
+TEST(StorageCheckTest, TheWorkingVolumeNeedsTheInstallerSizeOnce)
+{
+    const int size400MB = 400 << 20;
+    EXPECT_TRUE(HasEnoughWorkSpace(400, size400MB));
+    EXPECT_FALSE(HasEnoughWorkSpace(399, size400MB));
+    EXPECT_TRUE(HasEnoughWorkSpace(0, 0));
+}
+
+TEST_F(InstallPathTest, ProbeWritesInAFolderItMakesAndLeavesNothingBehind)
+{
+    m_dir.WriteFile("existing/keep", "x");
+    m_dir.WriteFile("a-file", "x");
+    struct Case
+    {
+        std::string relative;
+        bool writable;
+    };
+    const Case cases[] = {
+        {"existing/", true},        {"existing/Valtrix/Valtrix Norvane/", true}, {"new/Valtrix/", true},
+        {"a-file/Valtrix/", false}, {"existing/keep/Valtrix/", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ProbeFolderWritable(m_dir.WChild(c.relative)), c.writable) << c.relative;
+        // Only what was there before is left: the probe and the folders made for it are gone.
+        size_t entries = 0;
+        for ([[maybe_unused]] const auto& entry : std::filesystem::recursive_directory_iterator(m_dir.Path()))
+            ++entries;
+        EXPECT_EQ(entries, 3u) << c.relative;
+    }
+    // A folder the system does not let anyone create in.
+    EXPECT_FALSE(ProbeFolderWritable(L"/proc/valtrix-probe/Valtrix/"));
 }
 
 TEST(StorageCheckTest, MessageShowsTheThreeTimesSizeAndFallsBackToMB)
@@ -274,6 +309,74 @@ TEST(DownloadTrustTest, PlaceholdersAreFilledOnceEvenWhenTheValueHoldsTheWord)
     EXPECT_EQ(FillWord(L"text", L"", L"x"), L"text");
     EXPECT_EQ(FormatFailureMessage(L"Failed.", L"See /w/Log/valtrix_down.log.", L"Click Retry."),
               L"Failed.\nSee /w/Log/valtrix_down.log.\n\nClick Retry.");
+}
+
+TEST(SetupArgumentsTest, CommandLinesAreReadOrRefusedWithAReason)
+{
+    struct Case
+    {
+        std::vector<std::string> args;
+        bool silent;
+        bool help;
+        std::string dir;
+        std::string log;
+        std::string language;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{}, false, false, "", "", "", ""},
+        {{"--silent"}, true, false, "", "", "", ""},
+        {{"/S"}, true, false, "", "", "", ""},
+        {{"--silent", "--dir", "/srv/apps", "--log", "/var/log/s.log", "--lang", "de"},
+         true,
+         false,
+         "/srv/apps",
+         "/var/log/s.log",
+         "de",
+         ""},
+        {{"--silent", "--dir=/srv/apps", "--log=s.log", "--lang=pt_BR"},
+         true,
+         false,
+         "/srv/apps",
+         "s.log",
+         "pt_BR",
+         ""},
+        {{"/S", "/D=/srv/my", "apps"}, true, false, "/srv/my apps", "", "", ""},
+        {{"--lang", "fr"}, false, false, "", "", "fr", ""},
+        {{"--help"}, false, true, "", "", "", ""},
+        {{"/?"}, false, true, "", "", "", ""},
+        {{"--silent", "--dir"}, true, false, "", "", "", "--dir needs a value"},
+        {{"--silent", "--dir="}, true, false, "", "", "", "--dir needs a value"},
+        {{"--silent", "/D="}, true, false, "", "", "", "/D= needs a folder"},
+        {{"--silent", "--lang", "xx"}, true, false, "", "", "xx", "unknown language: xx"},
+        {{"--silent", "--quiet"}, true, false, "", "", "", "unknown argument: --quiet"},
+        {{"/s"}, false, false, "", "", "", "unknown argument: /s"},
+        {{"--dir", "/srv"}, false, false, "/srv", "", "", "--dir and --log apply to --silent only"},
+    };
+    for (const Case& c : cases) {
+        std::string joined;
+        for (const std::string& arg : c.args)
+            joined += arg + " ";
+        SCOPED_TRACE(joined);
+        const SetupArguments parsed = ParseSetupArguments(c.args);
+        EXPECT_EQ(parsed.error, c.error);
+        if (!c.error.empty())
+            continue;
+        EXPECT_EQ(parsed.silent, c.silent);
+        EXPECT_EQ(parsed.help, c.help);
+        EXPECT_EQ(parsed.installDir, c.dir);
+        EXPECT_EQ(parsed.logFile, c.log);
+        EXPECT_EQ(parsed.language, c.language);
+    }
+}
+
+TEST(SetupArgumentsTest, EveryDownloadFailureHasItsOwnExitCode)
+{
+    EXPECT_EQ(SetupExitCodeOf(kFailure_Network), kSetupExit_Network);
+    EXPECT_EQ(SetupExitCodeOf(kFailure_DiskFull), kSetupExit_LocalWrite);
+    EXPECT_EQ(SetupExitCodeOf(kFailure_CannotWrite), kSetupExit_LocalWrite);
+    EXPECT_EQ(SetupExitCodeOf(kFailure_DigestMismatch), kSetupExit_DigestMismatch);
+    EXPECT_EQ(SetupExitCodeOf(kFailure_InstallerNotStarted), kSetupExit_InstallerFailed);
 }
 
 TEST(ElevationTest, PkexecRunsEnvWithEverySessionVariableThenTheProgram)

@@ -1,6 +1,10 @@
 #include "InstallerFixture.h"
 
 #include <stdlib.h>
+#include <sys/mount.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <algorithm>
 #include <chrono>
@@ -217,6 +221,23 @@ std::string RecordMessage(const std::string& record)
     return record.substr(end + 2);
 }
 
+ScopedVolume::ScopedVolume(const std::string& folder, const std::string& size, bool readOnly)
+    : m_folder(folder)
+{
+    std::error_code ignored;
+    std::filesystem::create_directories(folder, ignored);
+    const std::string options = "size=" + size;
+    m_mounted = mount("tmpfs", folder.c_str(), "tmpfs", readOnly ? MS_RDONLY : 0, options.c_str()) == 0;
+    if (!m_mounted)
+        m_error = std::string("cannot mount a tmpfs: ") + std::strerror(errno);
+}
+
+ScopedVolume::~ScopedVolume()
+{
+    if (m_mounted)
+        umount2(m_folder.c_str(), MNT_DETACH);
+}
+
 void InstallerWindowTest::SetUp()
 {
     plat::test::SetProgramFilesFolder(m_dir.WChild("opt"));
@@ -248,12 +269,14 @@ void InstallerWindowTest::SetUp()
         m_shell.push_back(request);
         return true;
     });
-    plat::test::SetFolderBrowserResponder([this](const plat::FolderBrowserRequest&, std::wstring& path) {
-        std::lock_guard<std::mutex> lock(m_lock);
-        if (m_folderResult == plat::kFolderBrowser_Chosen)
-            path = m_folderChoice;
-        return m_folderResult;
-    });
+    plat::test::SetFolderBrowserResponder(
+        [this](const plat::FolderBrowserRequest& request, std::wstring& path) {
+            std::lock_guard<std::mutex> lock(m_lock);
+            m_browserStart = request.startFolder;
+            if (m_folderResult == plat::kFolderBrowser_Chosen)
+                path = m_folderChoice;
+            return m_folderResult;
+        });
 }
 
 void InstallerWindowTest::TearDown()
@@ -426,6 +449,12 @@ void InstallerWindowTest::SetFolderChoice(plat::FolderBrowserResult result, cons
     std::lock_guard<std::mutex> lock(m_lock);
     m_folderResult = result;
     m_folderChoice = folder;
+}
+
+std::wstring InstallerWindowTest::LastBrowserStart() const
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    return m_browserStart;
 }
 
 std::vector<std::string> InstallerWindowTest::LogMessages() const

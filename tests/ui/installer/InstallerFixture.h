@@ -48,6 +48,25 @@ bool PackSetupProgram(const sktest::TempDir& dir, const ConfigOptions& options, 
 // <folder>/args, waits until <folder>/go exists (or the folder is gone) and exits with exitCode.
 std::string FakeInstallerScript(const std::string& folder, int exitCode = 0);
 
+// A small tmpfs volume mounted on a folder for the length of a test (detached again when it ends):
+// the only way to get a full or read-only volume that holds even for root.
+class ScopedVolume
+{
+public:
+    ScopedVolume(const std::string& folder, const std::string& size, bool readOnly = false);
+    ~ScopedVolume();
+    ScopedVolume(const ScopedVolume&) = delete;
+    ScopedVolume& operator=(const ScopedVolume&) = delete;
+    // False (with the reason) when the system does not let this process mount.
+    bool Mounted() const { return m_mounted; }
+    const std::string& Error() const { return m_error; }
+
+private:
+    std::string m_folder;
+    std::string m_error;
+    bool m_mounted = false;
+};
+
 // The message part of a log record, without a "[file:line][function] " prefix.
 std::string RecordMessage(const std::string& record);
 
@@ -93,6 +112,8 @@ protected:
     size_t BoxCount() const;
     std::vector<plat::ShellRequest> ShellRequests() const;
     void SetFolderChoice(plat::FolderBrowserResult result, const std::wstring& folder);
+    // The folder the last chooser was asked to start in.
+    std::wstring LastBrowserStart() const;
 
     std::vector<std::string> LogMessages() const;
     // True when the expected messages appear in the log in this order (others may come between).
@@ -112,6 +133,7 @@ private:
     std::vector<plat::ShellRequest> m_shell;
     plat::FolderBrowserResult m_folderResult = plat::kFolderBrowser_Cancelled;
     std::wstring m_folderChoice;
+    std::wstring m_browserStart;
     int m_programCount = 0;
 };
 

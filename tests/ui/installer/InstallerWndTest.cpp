@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "InstallerFixture.h"
+#include "config/SystemServices.h"
 #include "installer/FileDigest.h"
 #include "installer/InstallFlow.h"
 #include "net/DownloadParam.h"
@@ -144,6 +145,21 @@ TEST_F(InstallRunTest, FirstScreenHasTheLicenceAcceptedAndInstallEnabledUnchecki
     EXPECT_TRUE(Find(L"btn_install")->IsEnabled());
 }
 
+TEST_F(InstallRunTest, ReturnOnTheHomeScreenStartsTheInstall)
+{
+    OpenWindow(Options());
+    Drain();
+    ASSERT_NE(m_window->Manager().FocusedControl(), nullptr);
+    EXPECT_EQ(std::wstring(m_window->Manager().FocusedControl()->GetName().GetData()), L"btn_install");
+    plat::test::InjectKey(plat::kVK_Return, true);
+    Drain();
+    plat::test::InjectKey(plat::kVK_Return, false);
+    Drain();
+    EXPECT_FALSE(plat::IsIconic(m_window->GetHWND()));
+    EXPECT_EQ(m_window->CurrentState(), kWindow_Downloading);
+    EXPECT_TRUE(LogHasInOrder({"OnClickInstall"}));
+}
+
 TEST_F(InstallRunTest, FoldCheckBoxOpensThePathPanelAndGrowsTheWindowBy75ThenShrinksIt)
 {
     OpenWindow(Options());
@@ -197,6 +213,10 @@ TEST_F(InstallRunTest, ClickingIntoThePathFieldOpensTheBrowserAndLeavesTheFocusO
     EXPECT_TRUE(edit->IsReadOnly());
     Click(L"edit_path");
     EXPECT_EQ(Text(L"edit_path"), m_dir.WChild("Apps"));
+    // The chooser opened where the path field pointed, not at the chooser's own choice.
+    EXPECT_EQ(LastBrowserStart(), ProgramFiles());
+    Click(L"btn_browse");
+    EXPECT_EQ(LastBrowserStart(), m_dir.WChild("Apps"));
     ASSERT_NE(m_window->Manager().FocusedControl(), nullptr);
     EXPECT_EQ(std::wstring(m_window->Manager().FocusedControl()->GetName().GetData()), L"btn_browse");
 }
@@ -217,8 +237,10 @@ TEST_F(InstallRunTest, NotEnoughSpaceShowsThreeTimesTheSizeAndGoesBackToTheFirst
 {
     ServeInstaller(std::string(3 << 20, 'x'));
     OpenWindow(Options());
-    // The process file system has no free space at all; nothing is written there.
-    Find(L"edit_path")->SetText(SkinUI::CStringUI(L"/proc/valtrix-setup-test"));
+    ScopedVolume small(m_dir.Child("small"), "1m");
+    if (!small.Mounted())
+        GTEST_SKIP() << small.Error();
+    Find(L"edit_path")->SetText(SkinUI::CStringUI(std::wstring_view(m_dir.WChild("small"))));
     Click(L"btn_install");
     ASSERT_TRUE(PumpUntil([this] { return BoxCount() == 1 && m_window->CurrentState() == kWindow_Init; }));
     EXPECT_EQ(Boxes()[0].text, L"Insuficient storage. Storage required: 9 MB");
@@ -226,6 +248,88 @@ TEST_F(InstallRunTest, NotEnoughSpaceShowsThreeTimesTheSizeAndGoesBackToTheFirst
     EXPECT_EQ(Boxes()[0].flags, 0u);
     EXPECT_EQ(BarValue(), 0);
     EXPECT_FALSE(fs::exists(m_window->InstallerFile()));
+}
+
+TEST_F(InstallRunTest, AFolderThatCannotBeWrittenIsRefusedAtInstallAndLeavesNothingBehind)
+{
+    OpenWindow(Options());
+    ScopedVolume readOnly(m_dir.Child("read-only"), "1m", true);
+    m_dir.WriteFile("blocked/Valtrix", "a file where the product's folder belongs");
+    struct Case
+    {
+        std::string folder;
+        bool needsMount;
+    } cases[] = {{"read-only", true}, {"blocked", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        if (c.needsMount && !readOnly.Mounted())
+            continue;
+        Find(L"edit_path")->SetText(SkinUI::CStringUI(std::wstring_view(m_dir.WChild(c.folder))));
+        Click(L"btn_install");
+        Drain();
+        EXPECT_EQ(m_window->CurrentState(), kWindow_Init);
+        EXPECT_TRUE(Visible(L"label_tip"));
+        EXPECT_EQ(Text(L"label_tip"), L"Files cannot be written to this folder.");
+        EXPECT_EQ(BoxCount(), 0u);
+        EXPECT_TRUE(LogHasInOrder({"ERR:product folder " + m_dir.Child(c.folder) +
+                                   "/Valtrix/Valtrix Norvane/ cannot be created or written"}));
+    }
+    EXPECT_FALSE(fs::exists(m_dir.Child("blocked/Valtrix/Valtrix Norvane")));
+    EXPECT_FALSE(fs::exists(m_window->InstallerFile()));
+}
+
+TEST_F(InstallRunTest, ProbingANewFolderLeavesNoTraceWhenTheUserStopsThere)
+{
+    OpenWindow(Options());
+    ScopedVolume small(m_dir.Child("small"), "1m");
+    if (!small.Mounted())
+        GTEST_SKIP() << small.Error();
+    ServeInstaller(std::string(3 << 20, 'x'));
+    Find(L"edit_path")->SetText(SkinUI::CStringUI(std::wstring_view(m_dir.WChild("small/new"))));
+    Click(L"btn_install");
+    ASSERT_TRUE(PumpUntil([this] { return BoxCount() == 1 && m_window->CurrentState() == kWindow_Init; }));
+    // The probe made the product folder and its parents and took them away again.
+    EXPECT_FALSE(fs::exists(m_dir.Child("small/new")));
+}
+
+TEST_F(InstallRunTest, AWorkingVolumeTooSmallForTheDownloadIsFoundBeforeItStarts)
+{
+    ScopedVolume work(m_dir.Child("opt/valtrix_down"), "16m");
+    if (!work.Mounted())
+        GTEST_SKIP() << work.Error();
+    OpenWindow(Options());
+    uint32_t freeMB = 0;
+    ASSERT_TRUE(GetDiskFreeMB(m_window->WorkFolder(), freeMB));
+    // Fits the install path's volume three times over, not the working folder's once.
+    ServeInstaller(std::string((static_cast<size_t>(freeMB) + 2) << 20, 'x'));
+    Click(L"btn_install");
+    ASSERT_TRUE(PumpUntil([this] { return BoxCount() == 1 && m_window->CurrentState() == kWindow_Init; }));
+    EXPECT_EQ(Boxes()[0].text, L"Not enough disk space for the download in " + m_window->WorkFolder() +
+                                   L". Storage required: " + std::to_wstring(freeMB + 2) + L" MB" +
+                                   LogLine());
+    EXPECT_EQ(BarValue(), 0);
+    EXPECT_FALSE(fs::exists(m_window->InstallerFile()));
+    bool logged = false;
+    for (const std::string& message : LogMessages())
+        logged = logged || message.find("not enough free space for the download in " +
+                                        Narrow(m_window->WorkFolder())) != std::string::npos;
+    EXPECT_TRUE(logged);
+}
+
+TEST_F(InstallRunTest, AConfigurationWithoutADownloadUrlSaysSoInsteadOfWaitingForever)
+{
+    ConfigOptions options;
+    options.downloadUrl = "";
+    OpenWindow(options);
+    Click(L"btn_install");
+    Drain();
+    ASSERT_EQ(BoxCount(), 1u);
+    EXPECT_EQ(Boxes()[0].text,
+              L"The configuration of this setup program gives no download address. Please get a "
+              L"new setup program from the vendor." +
+                  LogLine());
+    EXPECT_EQ(m_window->CurrentState(), kWindow_Init);
+    EXPECT_TRUE(LogHasInOrder({"OnClickInstall", "ERR:the configuration gives no download URL"}));
 }
 
 // ---- The whole run ----------------------------------------------------------------------------------
@@ -256,6 +360,14 @@ TEST_F(InstallRunTest, FullRunFollowsTheProgressFileShowsFinishAndStartNowStarts
     m_dir.WriteFile("opt/valtrix_down/setup-1/temp.progress", "abc");
     Advance(1500);
     EXPECT_EQ(BarValue(), 50);
+    // Whatever the installer writes, the figure stays on the bar.
+    m_dir.WriteFile("opt/valtrix_down/setup-1/temp.progress", "150");
+    Advance(1500);
+    EXPECT_EQ(BarValue(), 100);
+    EXPECT_EQ(Text(L"label_progress"), L"100 %");
+    m_dir.WriteFile("opt/valtrix_down/setup-1/temp.progress", "-9999");
+    Advance(1500);
+    EXPECT_EQ(Text(L"label_progress"), L"0 %");
 
     LetInstallerEnd();
     ASSERT_TRUE(PumpUntil([this] { return m_window->CurrentState() == kWindow_Finish; }));
@@ -263,6 +375,8 @@ TEST_F(InstallRunTest, FullRunFollowsTheProgressFileShowsFinishAndStartNowStarts
     EXPECT_FALSE(Visible(L"btn_install"));
     EXPECT_FALSE(Visible(L"customLayout"));
     EXPECT_FALSE(Visible(L"lineLayout"));
+    ASSERT_NE(m_window->Manager().FocusedControl(), nullptr);
+    EXPECT_EQ(std::wstring(m_window->Manager().FocusedControl()->GetName().GetData()), L"btn_start");
 
     // The landing page opens after the one-second pause.
     ASSERT_TRUE(PumpUntil([] { return plat::test::SleepingThreads() >= 1; }));
@@ -501,8 +615,11 @@ TEST_F(InstallRunTest, APlainHttpDownloadWithoutADigestIsRefusedBeforeItStarts)
     options.downloadUrl = "https://127.0.0.1:9/setup.exe";
     OpenWindow(options);
     Click(L"btn_install");
-    EXPECT_EQ(BoxCount(), 1u);
-    EXPECT_EQ(m_window->CurrentState(), kWindow_Downloading);
+    // Nothing listens on port 9, so the download's own failure box may already be up; what counts
+    // is that no second refusal came and the download was let go.
+    for (size_t i = 1; i < BoxCount(); ++i)
+        EXPECT_EQ(Boxes()[i].text.find(L"not secure"), std::wstring::npos);
+    EXPECT_TRUE(LogHasInOrder({"OnClickInstall", "sel path end", "change page downloading end"}));
 }
 
 TEST_F(InstallRunTest, MatchingDigestInstalls)
@@ -659,6 +776,33 @@ TEST_F(InstallRunTest, ACloseThatGoesThroughEndsTheInstallersSecondProcessAndDel
     EXPECT_EQ(code, 128u + 9u);
     EXPECT_FALSE(fs::exists(m_window->InstallerFile()));
     EXPECT_FALSE(fs::exists(WorkFolder() + "temp.progress"));
+}
+
+TEST_F(InstallerWindowTest, CancelOnTheProgressPageLeadsToTheCloseQuestion)
+{
+    sktest::FaultServer server;
+    ASSERT_TRUE(server.StartPlain());
+    server.SetStall(sktest::FaultServer::Stall::kBeforeAnswer);
+    ConfigOptions options;
+    options.downloadUrl = "http://127.0.0.1:" + std::to_string(server.Port()) + "/setup.exe";
+    options.downloadDigest = std::string(64, '0');
+    AnswerBoxes({plat::kID_No, plat::kID_Yes});
+    OpenWindow(options);
+    Click(L"btn_install");
+    ASSERT_EQ(m_window->CurrentState(), kWindow_Downloading);
+    EXPECT_EQ(Text(L"btn_cancel"), L"Cancel");
+    Click(L"btn_cancel");
+    ASSERT_TRUE(PumpUntil([this] { return BoxCount() == 1; }));
+    EXPECT_EQ(Boxes()[0].text, L"Installation is in progress. Are you sure you want to quit?");
+    EXPECT_TRUE(plat::IsWindow(m_window->GetHWND()));
+    EXPECT_EQ(m_window->CurrentState(), kWindow_Downloading);
+    Click(L"btn_cancel");
+    ASSERT_TRUE(PumpUntil([this] { return !plat::IsWindow(m_window->GetHWND()); }));
+    // Every action the user took has its record.
+    EXPECT_TRUE(LogHasInOrder({"cancel clicked", "close requested:1", "close question answer:7",
+                               "cancel clicked", "close requested:1", "close question answer:6"}));
+    server.ReleaseStall();
+    server.Stop();
 }
 
 TEST_F(InstallerWindowTest, CloseWhileDownloadingAsksTheInProgressQuestion)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <cstdlib>
 
 #include "config/Archive.h"
@@ -107,6 +109,44 @@ TEST_F(InstallEnvironmentTest, UnpacksTheArchiveIntoTheWorkingFolderAndLoadsTheL
     const std::string log = Log();
     EXPECT_NE(log.find("LoadResZipFile"), std::string::npos) << log;
     EXPECT_NE(log.find("Language Code:1033"), std::string::npos) << log;
+}
+
+TEST_F(InstallEnvironmentTest, UnpacksOnlyWhenTheConfigurationDiffersFromTheUnpackedOne)
+{
+    WriteProgram({RcData(105, ConfigArchive())});
+    LanguageManager first;
+    CInstallEnvironment(first).InitEnvironment();
+    const std::string text = WorkChild("language/English/text.ini");
+    // A mark in an unpacked file survives a start with the same configuration...
+    m_dir.WriteFile(text, "marked");
+    m_dir.WriteFile(WorkChild("language/Stale/text.ini"), "left by an older program");
+    envtest::ResetInitEnvironment();
+    LanguageManager second;
+    CInstallEnvironment(second).InitEnvironment();
+    EXPECT_EQ(m_dir.ReadFile(text), "marked");
+    EXPECT_NE(Log().find("configuration unchanged, not unpacked again"), std::string::npos);
+
+    // ...and a new configuration replaces everything, files of the old one included.
+    CZipBuilder zip;
+    zip.AddFile("language.ini", "[Language]\r\n1033=English\r\n");
+    zip.AddFolder("English");
+    zip.AddFile("English/text.ini", Utf16(L"[LANSTR]\r\nSTR_INSTALL=Install now\r\n"));
+    std::string bytes;
+    ASSERT_TRUE(zip.Finish(bytes));
+    WriteProgram({RcData(105, bytes)});
+    envtest::ResetInitEnvironment();
+    LanguageManager third;
+    CInstallEnvironment(third).InitEnvironment();
+    EXPECT_EQ(third.GetString(L"STR_INSTALL"), L"Install now");
+    EXPECT_FALSE(Exists(WorkChild("language/Stale")));
+    EXPECT_FALSE(Exists(WorkChild("language/Japanese")));
+
+    // An unpacked folder that lost its files is unpacked again even with the same stamp.
+    std::filesystem::remove_all(m_dir.Child(WorkChild("language")));
+    envtest::ResetInitEnvironment();
+    LanguageManager fourth;
+    CInstallEnvironment(fourth).InitEnvironment();
+    EXPECT_EQ(fourth.GetString(L"STR_INSTALL"), L"Install now");
 }
 
 TEST_F(InstallEnvironmentTest, UsesTheLanguageOfTheUser)
