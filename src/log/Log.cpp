@@ -1,38 +1,46 @@
 #include "log/Log.h"
 
-#include <log4cpp/Category.hh>
-#include <log4cpp/PatternLayout.hh>
-#include <log4cpp/Priority.hh>
-#include <log4cpp/RollingFileAppender.hh>
+#include <spdlog/logger.h>
+#include <spdlog/pattern_formatter.h>
 
 #include <cstdarg>
 #include <cstdio>
+#include <memory>
 #include <mutex>
 #include <string>
 
 #include "log/FaultGuard.h"
 #include "log/Paths.h"
+#include "log/RollingFileSink.h"
 #include "platform/Debug.h"
 #include "platform/Dialog.h"
 #include "platform/Text.h"
 
 namespace {
 
-constexpr size_t kMaxFileSize = 10 * 1024 * 1024;
+constexpr uint64_t kMaxFileSize = 10 * 1024 * 1024;
 constexpr unsigned kBackupFiles = 1;
-constexpr mode_t kFileMode = 0644;
-constexpr const char* kPattern = "%d %m%n ";
+// Date, milliseconds after a comma, the message, then a line break followed by one space.
+constexpr const char* kPattern = "%Y-%m-%d %H:%M:%S,%e %v";
+constexpr const char* kLineEnd = "\n ";
 
-// Guards the check-and-configure step so exactly one appender is ever added.
+// Guards the check-and-configure step so exactly one file logger is ever made.
 std::mutex& InitLock()
 {
     static std::mutex lock;
     return lock;
 }
 
+// The configured logger, named by the module short name; null until the log is configured.
+std::shared_ptr<spdlog::logger>& Logger()
+{
+    static std::shared_ptr<spdlog::logger> logger;
+    return logger;
+}
+
 bool IsConfigured(const std::string& shortName)
 {
-    return log4cpp::Category::getRoot().getAppender(shortName) != nullptr;
+    return Logger() && Logger()->name() == shortName;
 }
 
 void ConfigureLocked(const wchar_t* fileName, const wchar_t* directory)
@@ -40,36 +48,37 @@ void ConfigureLocked(const wchar_t* fileName, const wchar_t* directory)
     const std::string shortName = GetModuleShortName();
     if (IsConfigured(shortName))
         return;
-    std::wstring folder = directory && *directory ? std::wstring(directory) : GetExeDirectory() + L"/Log";
+    std::wstring folder =
+        directory && *directory ? std::wstring(directory) : GetExeDirectory() + plat::kPathSeparator + L"Log";
     CreateDirectories(folder);
     const std::wstring name =
         fileName && *fileName ? std::wstring(fileName) : plat::Utf8ToWide(shortName) + L".log";
     const std::wstring fullPath = folder + plat::kPathSeparator + name;
 
-    auto* appender = new log4cpp::RollingFileAppender(shortName, plat::WideToUtf8(fullPath), kMaxFileSize,
-                                                      kBackupFiles, true, kFileMode);
-    auto* layout = new log4cpp::PatternLayout();
-    layout->setConversionPattern(kPattern);
-    appender->setLayout(layout);
-    log4cpp::Category& root = log4cpp::Category::getRoot();
-    root.addAppender(appender);
-    root.setPriority(log4cpp::Priority::DEBUG);
+    auto sink = std::make_shared<sklog::CRollingFileSink>(fullPath, kMaxFileSize, kBackupFiles);
+    sink->set_formatter(
+        std::make_unique<spdlog::pattern_formatter>(kPattern, spdlog::pattern_time_type::local, kLineEnd));
+    auto logger = std::make_shared<spdlog::logger>(shortName, std::move(sink));
+    logger->set_level(spdlog::level::debug);
+    // The log never reports its own failures.
+    logger->set_error_handler([](const std::string&) {});
+    Logger() = std::move(logger);
 }
 
-bool PriorityOf(int level, log4cpp::Priority::Value& priority)
+bool LevelOf(int level, spdlog::level::level_enum& spdLevel)
 {
     switch (level) {
     case kLog_Debug:
-        priority = log4cpp::Priority::DEBUG;
+        spdLevel = spdlog::level::debug;
         return true;
     case kLog_Info:
-        priority = log4cpp::Priority::INFO;
+        spdLevel = spdlog::level::info;
         return true;
     case kLog_Warn:
-        priority = log4cpp::Priority::WARN;
+        spdLevel = spdlog::level::warn;
         return true;
     case kLog_Error:
-        priority = log4cpp::Priority::ERROR;
+        spdLevel = spdlog::level::err;
         return true;
     default:
         return false;
@@ -78,14 +87,16 @@ bool PriorityOf(int level, log4cpp::Priority::Value& priority)
 
 void Sink(int level, const std::string& text)
 {
+    std::shared_ptr<spdlog::logger> logger;
     {
         std::lock_guard<std::mutex> lock(InitLock());
         ConfigureLocked(nullptr, nullptr);
+        logger = Logger();
     }
-    log4cpp::Priority::Value priority;
-    if (text.empty() || !PriorityOf(level, priority))
+    spdlog::level::level_enum spdLevel;
+    if (text.empty() || !LevelOf(level, spdLevel))
         return;
-    log4cpp::Category::getRoot().log(priority, text);
+    logger->log(spdLevel, spdlog::string_view_t(text));
 }
 
 template <typename Char> std::basic_string<Char> BaseName(const Char* file)
@@ -210,7 +221,7 @@ namespace logtest {
 void ResetLog()
 {
     std::lock_guard<std::mutex> lock(InitLock());
-    log4cpp::Category::getRoot().removeAllAppenders();
+    Logger().reset();
     ResetModuleShortName();
 }
 } // namespace logtest

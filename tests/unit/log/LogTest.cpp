@@ -85,6 +85,46 @@ TEST_F(LogTest, TwoRecordsAreTwoLinesTheSecondStartingWithOneSpace)
     EXPECT_TRUE(std::regex_match(content, kTwoLines)) << content;
 }
 
+TEST_F(LogTest, AnExistingLogIsContinued)
+{
+    m_dir.WriteFile(DefaultLog(), "2020-01-02 03:04:05,678 earlier run\n ");
+    LOG_INFO("this run");
+    EXPECT_EQ(Records(DefaultLog()), (std::vector<std::string>{"earlier run", "this run"}));
+}
+
+TEST_F(LogTest, FileRollsIntoOneBackupRightAfterTheRecordThatBringsItToTenMebibytes)
+{
+    constexpr size_t kLimit = 10 * 1024 * 1024;
+    const std::string padding(1000, 'r');
+    int written = 0;
+    auto write = [&](size_t count) {
+        for (size_t i = 0; i < count; ++i)
+            LOG_INFO("%06d %s", written++, padding.c_str());
+    };
+    auto numberOf = [](const std::string& record) { return std::stoi(record.substr(0, 6)); };
+
+    write(kLimit / padding.size() + 100);
+    const std::string backup = m_dir.ReadFile(DefaultLog() + ".1");
+    const std::vector<std::string> rolled = Records(DefaultLog() + ".1");
+    const std::vector<std::string> current = Records(DefaultLog());
+    ASSERT_FALSE(rolled.empty());
+    ASSERT_FALSE(current.empty());
+    const size_t recordSize = backup.size() / rolled.size();
+    EXPECT_EQ(backup.size() % rolled.size(), 0u);
+    EXPECT_GE(backup.size(), kLimit);
+    EXPECT_LT(backup.size() - recordSize, kLimit);
+    EXPECT_EQ(numberOf(rolled.front()), 0);
+    EXPECT_EQ(numberOf(rolled.back()) + 1, numberOf(current.front()));
+    EXPECT_EQ(numberOf(current.back()), written - 1);
+
+    // A second roll replaces the one backup kept.
+    const int firstOfCurrent = numberOf(current.front());
+    write(rolled.size());
+    EXPECT_EQ(numberOf(Records(DefaultLog() + ".1").front()), firstOfCurrent);
+    EXPECT_FALSE(Exists(DefaultLog() + ".2"));
+    EXPECT_EQ(numberOf(Records(DefaultLog()).back()), written - 1);
+}
+
 TEST_F(LogTest, EmptyFormattedTextConfiguresTheLogButWritesNothing)
 {
     LogWrite("F", "f.cpp", 1, kLog_Info, "%s", "");
