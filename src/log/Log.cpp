@@ -1,28 +1,18 @@
 #include "log/Log.h"
 
-#include <spdlog/logger.h>
-#include <spdlog/pattern_formatter.h>
-
 #include <cstdarg>
 #include <cstdio>
-#include <memory>
 #include <mutex>
 #include <string>
 
 #include "log/FaultGuard.h"
+#include "log/LogSink.h"
 #include "log/Paths.h"
-#include "log/RollingFileSink.h"
 #include "platform/Debug.h"
 #include "platform/Dialog.h"
 #include "platform/Text.h"
 
 namespace {
-
-constexpr uint64_t kMaxFileSize = 10 * 1024 * 1024;
-constexpr unsigned kBackupFiles = 1;
-// Date, milliseconds after a comma, the message, then a line break followed by one space.
-constexpr const char* kPattern = "%Y-%m-%d %H:%M:%S,%e %v";
-constexpr const char* kLineEnd = "\n ";
 
 // Guards the check-and-configure step so exactly one file logger is ever made.
 std::mutex& InitLock()
@@ -31,72 +21,26 @@ std::mutex& InitLock()
     return lock;
 }
 
-// The configured logger, named by the module short name; null until the log is configured.
-std::shared_ptr<spdlog::logger>& Logger()
-{
-    static std::shared_ptr<spdlog::logger> logger;
-    return logger;
-}
-
-bool IsConfigured(const std::string& shortName)
-{
-    return Logger() && Logger()->name() == shortName;
-}
-
 void ConfigureLocked(const wchar_t* fileName, const wchar_t* directory)
 {
     const std::string shortName = GetModuleShortName();
-    if (IsConfigured(shortName))
+    if (sklog::IsLogConfigured(shortName))
         return;
     std::wstring folder =
         directory && *directory ? std::wstring(directory) : GetExeDirectory() + plat::kPathSeparator + L"Log";
     CreateDirectories(folder);
     const std::wstring name =
         fileName && *fileName ? std::wstring(fileName) : plat::Utf8ToWide(shortName) + L".log";
-    const std::wstring fullPath = folder + plat::kPathSeparator + name;
-
-    auto sink = std::make_shared<sklog::CRollingFileSink>(fullPath, kMaxFileSize, kBackupFiles);
-    sink->set_formatter(
-        std::make_unique<spdlog::pattern_formatter>(kPattern, spdlog::pattern_time_type::local, kLineEnd));
-    auto logger = std::make_shared<spdlog::logger>(shortName, std::move(sink));
-    logger->set_level(spdlog::level::debug);
-    // The log never reports its own failures.
-    logger->set_error_handler([](const std::string&) {});
-    Logger() = std::move(logger);
-}
-
-bool LevelOf(int level, spdlog::level::level_enum& spdLevel)
-{
-    switch (level) {
-    case kLog_Debug:
-        spdLevel = spdlog::level::debug;
-        return true;
-    case kLog_Info:
-        spdLevel = spdlog::level::info;
-        return true;
-    case kLog_Warn:
-        spdLevel = spdlog::level::warn;
-        return true;
-    case kLog_Error:
-        spdLevel = spdlog::level::err;
-        return true;
-    default:
-        return false;
-    }
+    sklog::ConfigureLogFile(shortName, folder + plat::kPathSeparator + name);
 }
 
 void Sink(int level, const std::string& text)
 {
-    std::shared_ptr<spdlog::logger> logger;
     {
         std::lock_guard<std::mutex> lock(InitLock());
         ConfigureLocked(nullptr, nullptr);
-        logger = Logger();
     }
-    spdlog::level::level_enum spdLevel;
-    if (text.empty() || !LevelOf(level, spdLevel))
-        return;
-    logger->log(spdLevel, spdlog::string_view_t(text));
+    sklog::WriteLogRecord(level, text);
 }
 
 template <typename Char> std::basic_string<Char> BaseName(const Char* file)
@@ -221,7 +165,7 @@ namespace logtest {
 void ResetLog()
 {
     std::lock_guard<std::mutex> lock(InitLock());
-    Logger().reset();
+    sklog::ForgetLogFile();
     ResetModuleShortName();
 }
 } // namespace logtest

@@ -1,47 +1,38 @@
-#include "log/RollingFileSink.h"
+#include "log/RollingFile.h"
 
 #include <cstdio>
 
 namespace sklog {
 
-CRollingFileSink::CRollingFileSink(std::wstring path, uint64_t maxFileSize, unsigned backups)
+CRollingFile::CRollingFile(std::wstring path, uint64_t maxFileSize, unsigned backups)
     : m_path(std::move(path)), m_maxFileSize(maxFileSize), m_backups(backups),
       m_file(plat::OpenFileForAppend(m_path))
 {
 }
 
-void CRollingFileSink::sink_it_(const spdlog::details::log_msg& msg)
+void CRollingFile::Append(const char* data, size_t size)
 {
     if (!m_file)
         return;
-    spdlog::memory_buf_t formatted;
-    formatter_->format(msg, formatted);
-    std::fwrite(formatted.data(), 1, formatted.size(), m_file.get());
+    std::fwrite(data, 1, size, m_file.get());
     std::fflush(m_file.get());
     // The size of the file itself, so that text another writer appended counts too.
     if (std::fseek(m_file.get(), 0, SEEK_END) != 0)
         return;
-    const long size = std::ftell(m_file.get());
-    if (size >= 0 && static_cast<uint64_t>(size) >= m_maxFileSize)
+    const long fileSize = std::ftell(m_file.get());
+    if (fileSize >= 0 && static_cast<uint64_t>(fileSize) >= m_maxFileSize)
         RollOver();
 }
 
-void CRollingFileSink::flush_()
+std::wstring CRollingFile::BackupPath(unsigned index) const
 {
-    if (m_file)
-        std::fflush(m_file.get());
-}
-
-std::wstring CRollingFileSink::BackupPath(unsigned index) const
-{
-    // Backup numbers are as wide as the largest one, padded with zeros ("log.01" of 10 kept).
     const size_t width = std::to_wstring(m_backups).size();
     std::wstring number = std::to_wstring(index);
     number.insert(0, width - number.size(), L'0');
     return m_path + L"." + number;
 }
 
-void CRollingFileSink::RollOver()
+void CRollingFile::RollOver()
 {
     m_file.reset();
     if (m_backups > 0) {
