@@ -7,8 +7,7 @@ namespace sklog {
 CRollingFile::CRollingFile(std::wstring path, uint64_t maxFileSize, unsigned backups)
     : m_path(std::move(path)), m_maxFileSize(maxFileSize), m_backups(backups),
       m_file(plat::OpenFileForAppend(m_path))
-{
-}
+{}
 
 void CRollingFile::Append(const char* data, size_t size)
 {

@@ -46,9 +46,15 @@ TempDir::~TempDir()
     fs::remove_all(m_path, ec);
 }
 
-std::wstring TempDir::WPath() const { return Widen(m_path); }
+std::wstring TempDir::WPath() const
+{
+    return Widen(m_path);
+}
 
-std::wstring TempDir::WChild(const std::string& name) const { return Widen(Child(name)); }
+std::wstring TempDir::WChild(const std::string& name) const
+{
+    return Widen(Child(name));
+}
 
 void TempDir::WriteFile(const std::string& name, const std::string& bytes) const
 {

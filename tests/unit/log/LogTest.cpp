@@ -75,6 +75,19 @@ TEST_F(LogTest, InitLogWritesToTheGivenFolderAndFile)
     EXPECT_EQ(Records("work/Log/valtrix_down.log"), (std::vector<std::string>{"Language Code:1033"}));
 }
 
+TEST_F(LogTest, FolderAndFileNamesMayLeaveAscii)
+{
+    const std::wstring folder =
+        m_dir.WPath() + plat::kPathSeparator + L"\u65e5\u5fd7 \u0436\u0443\u0440\u043d\u0430\u043b";
+    const std::wstring name = L"\u00e9v\u00e9nements.log";
+    InitLog(name.c_str(), folder.c_str());
+    LOG_INFO("wide path");
+    std::string content;
+    ASSERT_TRUE(plat::ReadFileBytes(folder + plat::kPathSeparator + name, content));
+    const std::regex kOneRecord(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d,\d{3} wide path\n $)");
+    EXPECT_TRUE(std::regex_match(content, kOneRecord)) << content;
+}
+
 TEST_F(LogTest, TwoRecordsAreTwoLinesTheSecondStartingWithOneSpace)
 {
     LOG_INFO("one");
