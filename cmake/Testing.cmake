@@ -21,7 +21,13 @@ function(sk_add_test)
   if(T_LOCKS)
     list(APPEND props RESOURCE_LOCK "${T_LOCKS}")
   endif()
-  gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
+  if(CMAKE_CROSSCOMPILING)
+    # One test per program: the program runs once under the emulator (wine) with all its cases.
+    add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+    set_tests_properties(${T_NAME} PROPERTIES ${props})
+  else()
+    gtest_discover_tests(${T_NAME} DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
+  endif()
 endfunction()
 
 # sk_add_test_folder(NAME name LABEL label LIBS ... [ENV ...]): every *Test.cpp of the current

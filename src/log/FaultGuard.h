@@ -3,9 +3,9 @@
 #include <cstdarg>
 #include <string>
 
-// Formatting that survives a fault raised by a bad argument (an invalid pointer for "%s"):
-// SIGSEGV and SIGBUS raised on this thread while it formats jump back to the caller; every other
-// fault goes to the handler that was there before.
+// Formatting that survives a fault raised by a bad argument (an invalid pointer for "%s"): a fault
+// raised on this thread while it formats comes back as a failed result; every other fault goes to
+// the handler that was there before.
 namespace sklog {
 
 // printf into text, sized exactly; false when formatting faulted.

@@ -1,16 +1,12 @@
 #include "log/Log.h"
 
-#include <log4cpp/Category.hh>
-#include <log4cpp/PatternLayout.hh>
-#include <log4cpp/Priority.hh>
-#include <log4cpp/RollingFileAppender.hh>
-
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
 #include <string>
 
 #include "log/FaultGuard.h"
+#include "log/LogSink.h"
 #include "log/Paths.h"
 #include "platform/Debug.h"
 #include "platform/Dialog.h"
@@ -18,62 +14,24 @@
 
 namespace {
 
-constexpr size_t kMaxFileSize = 10 * 1024 * 1024;
-constexpr unsigned kBackupFiles = 1;
-constexpr mode_t kFileMode = 0644;
-constexpr const char* kPattern = "%d %m%n ";
-
-// Guards the check-and-configure step so exactly one appender is ever added.
+// Guards the check-and-configure step so exactly one file logger is ever made.
 std::mutex& InitLock()
 {
     static std::mutex lock;
     return lock;
 }
 
-bool IsConfigured(const std::string& shortName)
-{
-    return log4cpp::Category::getRoot().getAppender(shortName) != nullptr;
-}
-
 void ConfigureLocked(const wchar_t* fileName, const wchar_t* directory)
 {
     const std::string shortName = GetModuleShortName();
-    if (IsConfigured(shortName))
+    if (sklog::IsLogConfigured(shortName))
         return;
-    std::wstring folder = directory && *directory ? std::wstring(directory) : GetExeDirectory() + L"/Log";
+    std::wstring folder =
+        directory && *directory ? std::wstring(directory) : GetExeDirectory() + plat::kPathSeparator + L"Log";
     CreateDirectories(folder);
     const std::wstring name =
         fileName && *fileName ? std::wstring(fileName) : plat::Utf8ToWide(shortName) + L".log";
-    const std::wstring fullPath = folder + plat::kPathSeparator + name;
-
-    auto* appender = new log4cpp::RollingFileAppender(shortName, plat::WideToUtf8(fullPath), kMaxFileSize,
-                                                      kBackupFiles, true, kFileMode);
-    auto* layout = new log4cpp::PatternLayout();
-    layout->setConversionPattern(kPattern);
-    appender->setLayout(layout);
-    log4cpp::Category& root = log4cpp::Category::getRoot();
-    root.addAppender(appender);
-    root.setPriority(log4cpp::Priority::DEBUG);
-}
-
-bool PriorityOf(int level, log4cpp::Priority::Value& priority)
-{
-    switch (level) {
-    case kLog_Debug:
-        priority = log4cpp::Priority::DEBUG;
-        return true;
-    case kLog_Info:
-        priority = log4cpp::Priority::INFO;
-        return true;
-    case kLog_Warn:
-        priority = log4cpp::Priority::WARN;
-        return true;
-    case kLog_Error:
-        priority = log4cpp::Priority::ERROR;
-        return true;
-    default:
-        return false;
-    }
+    sklog::ConfigureLogFile(shortName, folder + plat::kPathSeparator + name);
 }
 
 void Sink(int level, const std::string& text)
@@ -82,10 +40,7 @@ void Sink(int level, const std::string& text)
         std::lock_guard<std::mutex> lock(InitLock());
         ConfigureLocked(nullptr, nullptr);
     }
-    log4cpp::Priority::Value priority;
-    if (text.empty() || !PriorityOf(level, priority))
-        return;
-    log4cpp::Category::getRoot().log(priority, text);
+    sklog::WriteLogRecord(level, text);
 }
 
 template <typename Char> std::basic_string<Char> BaseName(const Char* file)
@@ -210,7 +165,7 @@ namespace logtest {
 void ResetLog()
 {
     std::lock_guard<std::mutex> lock(InitLock());
-    log4cpp::Category::getRoot().removeAllAppenders();
+    sklog::ForgetLogFile();
     ResetModuleShortName();
 }
 } // namespace logtest

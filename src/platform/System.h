@@ -73,6 +73,14 @@ bool ListFolder(const std::wstring& folder, std::vector<std::wstring>& names);
 // it cannot be asked.
 bool GetOpenFileSize(std::FILE* file, uint64_t& size);
 
+// Opens a file for appending at its end, creating it readable by everyone and writable by its
+// owner (mode 0644); others may read, rename and delete it while it is open. Null on failure.
+FilePtr OpenFileForAppend(const std::wstring& path);
+
+// Renames a file; false when it could not be renamed (a file at the new path is replaced where the
+// system allows it).
+bool MoveFile(const std::wstring& from, const std::wstring& to);
+
 // Reads a whole file; false when it cannot be opened or read.
 bool ReadFileBytes(const std::wstring& path, std::string& bytes);
 

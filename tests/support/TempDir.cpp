@@ -1,8 +1,9 @@
 #include "support/TempDir.h"
 
-#include <cstdlib>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 
@@ -20,10 +21,23 @@ std::wstring Widen(const std::string& s)
 
 TempDir::TempDir()
 {
-    std::string pattern = (fs::temp_directory_path() / "sktest-XXXXXX").string();
-    if (!mkdtemp(pattern.data()))
-        throw std::runtime_error("mkdtemp failed");
-    m_path = pattern;
+    // create_directory makes a new folder or reports that the name is taken, so no two TempDirs
+    // (of this process or another) ever share one.
+    std::random_device seed;
+    std::mt19937_64 random(seed());
+    const fs::path base = fs::temp_directory_path();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char name[32];
+        std::snprintf(name, sizeof name, "sktest-%012llx",
+                      static_cast<unsigned long long>(random() & 0xFFFFFFFFFFFFull));
+        std::error_code ec;
+        if (fs::create_directory(base / name, ec)) {
+            fs::permissions(base / name, fs::perms::owner_all, ec);
+            m_path = (base / name).string();
+            return;
+        }
+    }
+    throw std::runtime_error("no temporary folder could be made");
 }
 
 TempDir::~TempDir()
@@ -32,9 +46,15 @@ TempDir::~TempDir()
     fs::remove_all(m_path, ec);
 }
 
-std::wstring TempDir::WPath() const { return Widen(m_path); }
+std::wstring TempDir::WPath() const
+{
+    return Widen(m_path);
+}
 
-std::wstring TempDir::WChild(const std::string& name) const { return Widen(Child(name)); }
+std::wstring TempDir::WChild(const std::string& name) const
+{
+    return Widen(Child(name));
+}
 
 void TempDir::WriteFile(const std::string& name, const std::string& bytes) const
 {

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <mutex>
 
 #include "platform/System.h"
@@ -112,6 +113,24 @@ bool GetOpenFileSize(std::FILE* file, uint64_t& size)
         return false;
     size = static_cast<uint64_t>(st.st_size);
     return true;
+}
+
+FilePtr OpenFileForAppend(const std::wstring& path)
+{
+    if (path.empty())
+        return nullptr;
+    const int fd = open(Narrow(path).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return nullptr;
+    FilePtr file(fdopen(fd, "ab"));
+    if (!file)
+        close(fd);
+    return file;
+}
+
+bool MoveFile(const std::wstring& from, const std::wstring& to)
+{
+    return !from.empty() && !to.empty() && std::rename(Narrow(from).c_str(), Narrow(to).c_str()) == 0;
 }
 
 bool ReadFileBytes(const std::wstring& path, std::string& bytes)

@@ -75,6 +75,19 @@ TEST_F(LogTest, InitLogWritesToTheGivenFolderAndFile)
     EXPECT_EQ(Records("work/Log/valtrix_down.log"), (std::vector<std::string>{"Language Code:1033"}));
 }
 
+TEST_F(LogTest, FolderAndFileNamesMayLeaveAscii)
+{
+    const std::wstring folder =
+        m_dir.WPath() + plat::kPathSeparator + L"\u65e5\u5fd7 \u0436\u0443\u0440\u043d\u0430\u043b";
+    const std::wstring name = L"\u00e9v\u00e9nements.log";
+    InitLog(name.c_str(), folder.c_str());
+    LOG_INFO("wide path");
+    std::string content;
+    ASSERT_TRUE(plat::ReadFileBytes(folder + plat::kPathSeparator + name, content));
+    const std::regex kOneRecord(R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d,\d{3} wide path\n $)");
+    EXPECT_TRUE(std::regex_match(content, kOneRecord)) << content;
+}
+
 TEST_F(LogTest, TwoRecordsAreTwoLinesTheSecondStartingWithOneSpace)
 {
     LOG_INFO("one");
@@ -83,6 +96,46 @@ TEST_F(LogTest, TwoRecordsAreTwoLinesTheSecondStartingWithOneSpace)
     const std::regex kTwoLines(
         R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d,\d{3} one\n \d{4}-\d\d-\d\d \d\d:\d\d:\d\d,\d{3} two\n $)");
     EXPECT_TRUE(std::regex_match(content, kTwoLines)) << content;
+}
+
+TEST_F(LogTest, AnExistingLogIsContinued)
+{
+    m_dir.WriteFile(DefaultLog(), "2020-01-02 03:04:05,678 earlier run\n ");
+    LOG_INFO("this run");
+    EXPECT_EQ(Records(DefaultLog()), (std::vector<std::string>{"earlier run", "this run"}));
+}
+
+TEST_F(LogTest, FileRollsIntoOneBackupRightAfterTheRecordThatBringsItToTenMebibytes)
+{
+    constexpr size_t kLimit = 10 * 1024 * 1024;
+    const std::string padding(1000, 'r');
+    int written = 0;
+    auto write = [&](size_t count) {
+        for (size_t i = 0; i < count; ++i)
+            LOG_INFO("%06d %s", written++, padding.c_str());
+    };
+    auto numberOf = [](const std::string& record) { return std::stoi(record.substr(0, 6)); };
+
+    write(kLimit / padding.size() + 100);
+    const std::string backup = m_dir.ReadFile(DefaultLog() + ".1");
+    const std::vector<std::string> rolled = Records(DefaultLog() + ".1");
+    const std::vector<std::string> current = Records(DefaultLog());
+    ASSERT_FALSE(rolled.empty());
+    ASSERT_FALSE(current.empty());
+    const size_t recordSize = backup.size() / rolled.size();
+    EXPECT_EQ(backup.size() % rolled.size(), 0u);
+    EXPECT_GE(backup.size(), kLimit);
+    EXPECT_LT(backup.size() - recordSize, kLimit);
+    EXPECT_EQ(numberOf(rolled.front()), 0);
+    EXPECT_EQ(numberOf(rolled.back()) + 1, numberOf(current.front()));
+    EXPECT_EQ(numberOf(current.back()), written - 1);
+
+    // A second roll replaces the one backup kept.
+    const int firstOfCurrent = numberOf(current.front());
+    write(rolled.size());
+    EXPECT_EQ(numberOf(Records(DefaultLog() + ".1").front()), firstOfCurrent);
+    EXPECT_FALSE(Exists(DefaultLog() + ".2"));
+    EXPECT_EQ(numberOf(Records(DefaultLog()).back()), written - 1);
 }
 
 TEST_F(LogTest, EmptyFormattedTextConfiguresTheLogButWritesNothing)

@@ -6,6 +6,22 @@
 
 namespace {
 
+// Expectations are written with "/"; this turns them into native paths.
+std::string Native(std::string path)
+{
+    for (char& c : path) {
+        if (c == '/')
+            c = plat::kPathSeparatorA;
+    }
+    return path;
+}
+
+std::wstring NativeW(const std::string& path)
+{
+    const std::string native = Native(path);
+    return std::wstring(native.begin(), native.end());
+}
+
 struct NormalizeCase
 {
     const char* input;
@@ -21,11 +37,10 @@ TEST(NormalizePathTest, TurnsForeignSeparatorsAndHalvesDoubledOnes)
     for (const NormalizeCase& c : cases) {
         std::string narrow = c.input;
         NormalizePath(narrow);
-        EXPECT_EQ(narrow, c.expected) << c.input;
+        EXPECT_EQ(narrow, Native(c.expected)) << c.input;
         std::wstring wide(c.input, c.input + std::char_traits<char>::length(c.input));
         NormalizePath(wide);
-        EXPECT_EQ(wide, std::wstring(c.expected, c.expected + std::char_traits<char>::length(c.expected)))
-            << c.input;
+        EXPECT_EQ(wide, NativeW(c.expected)) << c.input;
     }
 }
 
@@ -52,23 +67,23 @@ struct ModuleCase
 {
     const wchar_t* modulePath;
     const char* shortName;
-    const wchar_t* exeDirectory;
+    const char* exeDirectory;
 };
 
 TEST(ModuleNamesTest, ShortNameEndsAtTheFirstDotOfTheFileName)
 {
     const ModuleCase cases[] = {
-        {L"/opt/x.y.exe", "x", L"/opt"},
-        {L"/opt/setup.tool.exe", "setup", L"/opt"},
-        {L"/opt/setup-2", "setup-2", L"/opt"},
-        {L"/opt/dir.d//setup", "setup", L"/opt/dir.d"},
-        {L"C:\\dir.d\\tool.exe", "tool", L"C:/dir.d"},
+        {L"/opt/x.y.exe", "x", "/opt"},
+        {L"/opt/setup.tool.exe", "setup", "/opt"},
+        {L"/opt/setup-2", "setup-2", "/opt"},
+        {L"/opt/dir.d//setup", "setup", "/opt/dir.d"},
+        {L"C:\\dir.d\\tool.exe", "tool", "C:/dir.d"},
     };
     for (const ModuleCase& c : cases) {
         plat::test::SetModulePath(c.modulePath);
         logtest::ResetModuleShortName();
         EXPECT_EQ(GetModuleShortName(), c.shortName);
-        EXPECT_EQ(GetExeDirectory(), c.exeDirectory);
+        EXPECT_EQ(GetExeDirectory(), NativeW(c.exeDirectory));
     }
     plat::test::SetModulePath(L"");
     logtest::ResetModuleShortName();
