@@ -9,6 +9,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#endif
 
 namespace SkinUI {
 
@@ -208,64 +211,131 @@ wchar_t* AllocateText(size_t length)
     return text;
 }
 
-// Returns the number of characters written; out must hold size characters.
-size_t DecodeUtf8(const unsigned char* in, size_t size, wchar_t* out)
+// Decodes the sequence that starts with the byte at in[i], which is not ASCII, into out[o].
+inline void DecodeUtf8Sequence(const unsigned char* in, size_t size, size_t& i, wchar_t* out, size_t& o)
+{
+    const unsigned char c = in[i];
+    uint32_t cp = 0;
+    size_t len = 0;
+    uint32_t min = 0;
+    if ((c & 0xE0) == 0xC0) {
+        cp = c & 0x1F, len = 2, min = 0x80;
+    } else if ((c & 0xF0) == 0xE0) {
+        cp = c & 0x0F, len = 3, min = 0x800;
+    } else if ((c & 0xF8) == 0xF0) {
+        cp = c & 0x07, len = 4, min = 0x10000;
+    } else {
+        out[o++] = kReplacement;
+        ++i;
+        return;
+    }
+    size_t j = 1;
+    for (; j < len && i + j < size && (in[i + j] & 0xC0) == 0x80; ++j)
+        cp = (cp << 6) | (in[i + j] & 0x3F);
+    if (j < len) {
+        out[o++] = kReplacement;
+        i += j;
+        return;
+    }
+    const bool valid = cp >= min && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
+    out[o++] = valid ? static_cast<wchar_t>(cp) : kReplacement;
+    i += len;
+}
+
+// The bytes from in[i] to the end, one at a time.
+inline size_t DecodeUtf8Tail(const unsigned char* in, size_t size, size_t i, wchar_t* out, size_t o)
+{
+    while (i < size) {
+        if (in[i] < 0x80)
+            out[o++] = in[i++];
+        else
+            DecodeUtf8Sequence(in, size, i, out, o);
+    }
+    return o;
+}
+
+// Returns the number of characters written; out must hold size characters. Characters past the
+// returned count may have been overwritten.
+size_t DecodeUtf8Portable(const unsigned char* in, size_t size, wchar_t* out)
 {
     size_t i = 0;
     size_t o = 0;
-    while (i < size) {
 #if defined(__SSE2__)
-        // Sixteen ASCII bytes at a time widen to sixteen characters.
-        if (size - i >= 16) {
-            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
-            if (_mm_movemask_epi8(bytes) == 0) {
-                const __m128i zero = _mm_setzero_si128();
-                const __m128i low = _mm_unpacklo_epi8(bytes, zero);
-                const __m128i high = _mm_unpackhi_epi8(bytes, zero);
-                auto* dst = reinterpret_cast<__m128i*>(out + o);
-                _mm_storeu_si128(dst, _mm_unpacklo_epi16(low, zero));
-                _mm_storeu_si128(dst + 1, _mm_unpackhi_epi16(low, zero));
-                _mm_storeu_si128(dst + 2, _mm_unpacklo_epi16(high, zero));
-                _mm_storeu_si128(dst + 3, _mm_unpackhi_epi16(high, zero));
-                i += 16;
-                o += 16;
-                continue;
-            }
-        }
-#endif
-        const unsigned char c = in[i];
-        if (c < 0x80) {
-            out[o++] = c;
-            ++i;
+    // Sixteen bytes at a time are widened and stored whole; only the ASCII run at their start counts,
+    // and the store past it is overwritten by what follows. o never passes i, so it stays in out.
+    const __m128i zero = _mm_setzero_si128();
+    while (size - i >= 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        const auto high = static_cast<unsigned>(_mm_movemask_epi8(bytes));
+        const __m128i low8 = _mm_unpacklo_epi8(bytes, zero);
+        const __m128i high8 = _mm_unpackhi_epi8(bytes, zero);
+        auto* dst = reinterpret_cast<__m128i*>(out + o);
+        _mm_storeu_si128(dst, _mm_unpacklo_epi16(low8, zero));
+        _mm_storeu_si128(dst + 1, _mm_unpackhi_epi16(low8, zero));
+        _mm_storeu_si128(dst + 2, _mm_unpacklo_epi16(high8, zero));
+        _mm_storeu_si128(dst + 3, _mm_unpackhi_epi16(high8, zero));
+        if (high == 0) {
+            i += 16;
+            o += 16;
             continue;
         }
-        uint32_t cp = 0;
-        size_t len = 0;
-        uint32_t min = 0;
-        if ((c & 0xE0) == 0xC0) {
-            cp = c & 0x1F, len = 2, min = 0x80;
-        } else if ((c & 0xF0) == 0xE0) {
-            cp = c & 0x0F, len = 3, min = 0x800;
-        } else if ((c & 0xF8) == 0xF0) {
-            cp = c & 0x07, len = 4, min = 0x10000;
-        } else {
-            out[o++] = kReplacement;
-            ++i;
-            continue;
-        }
-        size_t j = 1;
-        for (; j < len && i + j < size && (in[i + j] & 0xC0) == 0x80; ++j)
-            cp = (cp << 6) | (in[i + j] & 0x3F);
-        if (j < len) {
-            out[o++] = kReplacement;
-            i += j;
-            continue;
-        }
-        const bool valid = cp >= min && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
-        out[o++] = valid ? static_cast<wchar_t>(cp) : kReplacement;
-        i += len;
+        const auto ascii = static_cast<size_t>(__builtin_ctz(high));
+        i += ascii;
+        o += ascii;
+        DecodeUtf8Sequence(in, size, i, out, o);
     }
-    return o;
+#endif
+    return DecodeUtf8Tail(in, size, i, out, o);
+}
+
+#if defined(__GNUC__) && defined(__x86_64__)
+#define SK_XML_AVX2_DECODE 1
+// The same as above, thirty-two bytes a step, for processors that have the wider vectors.
+__attribute__((target("avx2"))) size_t DecodeUtf8Avx2(const unsigned char* in, size_t size, wchar_t* out)
+{
+    size_t i = 0;
+    size_t o = 0;
+    while (size - i >= 32) {
+        const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(in + i));
+        const auto high = static_cast<unsigned>(_mm256_movemask_epi8(bytes));
+        auto* dst = reinterpret_cast<__m256i*>(out + o);
+        const __m128i first = _mm256_castsi256_si128(bytes);
+        const __m128i second = _mm256_extracti128_si256(bytes, 1);
+        _mm256_storeu_si256(dst, _mm256_cvtepu8_epi32(first));
+        _mm256_storeu_si256(dst + 1, _mm256_cvtepu8_epi32(_mm_unpackhi_epi64(first, first)));
+        _mm256_storeu_si256(dst + 2, _mm256_cvtepu8_epi32(second));
+        _mm256_storeu_si256(dst + 3, _mm256_cvtepu8_epi32(_mm_unpackhi_epi64(second, second)));
+        if (high == 0) {
+            i += 32;
+            o += 32;
+            continue;
+        }
+        const auto ascii = static_cast<size_t>(__builtin_ctz(high));
+        i += ascii;
+        o += ascii;
+        DecodeUtf8Sequence(in, size, i, out, o);
+    }
+    return DecodeUtf8Tail(in, size, i, out, o);
+}
+#endif
+
+bool HasWideVectors()
+{
+#if defined(SK_XML_AVX2_DECODE)
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
+#else
+    return false;
+#endif
+}
+
+size_t DecodeUtf8(const unsigned char* in, size_t size, wchar_t* out)
+{
+#if defined(SK_XML_AVX2_DECODE)
+    if (HasWideVectors())
+        return DecodeUtf8Avx2(in, size, out);
+#endif
+    return DecodeUtf8Portable(in, size, out);
 }
 
 // Units after the mark; surrogate pairs become one character, lone surrogates the replacement.
@@ -306,6 +376,24 @@ void CopyLimited(wchar_t* out, size_t capacity, const wchar_t* text)
 }
 
 } // namespace
+
+size_t XmlDecodeUtf8(const unsigned char* in, size_t size, wchar_t* out, XmlDecodeSteps steps)
+{
+    switch (steps) {
+    case XmlDecodeSteps::Bytes:
+        return DecodeUtf8Tail(in, size, 0, out, 0);
+    case XmlDecodeSteps::Vectors:
+        return DecodeUtf8Portable(in, size, out);
+    case XmlDecodeSteps::WideVectors:
+    default:
+        return DecodeUtf8(in, size, out);
+    }
+}
+
+bool XmlHasWideVectors()
+{
+    return HasWideVectors();
+}
 
 // ---- CXmlDocument ----
 
@@ -362,7 +450,9 @@ bool CXmlDocument::LoadBytes(const void* bytes, size_t size, XmlEncoding encodin
         if (text == nullptr)
             return false;
         const size_t length = DecodeUtf8(in, size, text);
+        // Both terminators: the decoder may have left characters past the text.
         text[length] = 0;
+        text[length + 1] = 0;
         break;
     }
     case XmlEncoding::Utf16: {
@@ -379,6 +469,7 @@ bool CXmlDocument::LoadBytes(const void* bytes, size_t size, XmlEncoding encodin
             return false;
         const size_t length = DecodeUtf16(in + 2, units, big, text);
         text[length] = 0;
+        text[length + 1] = 0;
         break;
     }
     default:

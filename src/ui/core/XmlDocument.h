@@ -35,6 +35,20 @@ struct XmlAttributeEntry
     uint32_t valueOffset;
 };
 
+// How the UTF-8 loader steps through the bytes; loads take the widest the processor has.
+enum class XmlDecodeSteps : int
+{
+    Bytes = 0,
+    Vectors = 1,
+    WideVectors = 2,
+};
+
+// Decodes UTF-8 as a load does: malformed sequences become U+FFFD. out must hold size characters;
+// answers the count written (characters past it may have been overwritten). WideVectors falls back
+// to Vectors where the processor lacks them (XmlHasWideVectors says which).
+size_t XmlDecodeUtf8(const unsigned char* in, size_t size, wchar_t* out, XmlDecodeSteps steps);
+bool XmlHasWideVectors();
+
 class CXmlDocument;
 
 // A value handle on one element of a document; it stays usable as long as the document is not

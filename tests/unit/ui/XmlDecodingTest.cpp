@@ -7,6 +7,7 @@
 #include "ui/core/XmlDocument.h"
 
 using SkinUI::CXmlDocument;
+using SkinUI::XmlDecodeSteps;
 using SkinUI::XmlEncoding;
 using xmltest::Describe;
 
@@ -134,14 +135,83 @@ TEST(XmlDecoding, Utf8MarksAndMalformedBytes)
 
 TEST(XmlDecoding, Utf8DecodesAlikeWhereverMultiByteSequencesFall)
 {
-    // The ASCII fast path takes sixteen bytes at a time: move the sequences across those blocks.
-    for (int shift = 0; shift < 40; ++shift) {
+    // The ASCII fast paths take sixteen or thirty-two bytes at a time: move the sequences across
+    // those blocks.
+    for (int shift = 0; shift < 72; ++shift) {
         const std::string pad(static_cast<size_t>(shift), 'x');
         const std::string utf8 =
             "<a v=\"" + pad + "\xC3\xA9\xE4\xB8\xAD\xF0\x9F\x98\x80\xFF" + std::string(20, 'y') + "\"/>";
         const std::wstring want = L"a(v=" + std::wstring(pad.begin(), pad.end()) + L"\u00E9\u4E2D" +
                                   static_cast<wchar_t>(0x1F600) + L"\uFFFD" + std::wstring(20, L'y') + L")";
         EXPECT_EQ(Load(Bytes(utf8.begin(), utf8.end()), XmlEncoding::Utf8), want) << shift;
+    }
+}
+
+TEST(XmlDecoding, EveryStepWidthDecodesAlike)
+{
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        std::wstring want;
+    };
+    const Case cases[] = {
+        {"ascii", "abc", L"abc"},
+        {"two bytes", "\xC3\xA9", L"\u00E9"},
+        {"three bytes", "\xE4\xB8\xAD\xE4\xB8\xAD", L"\u4E2D\u4E2D"},
+        {"four bytes", "\xF0\x9F\x98\x80", std::wstring(1, static_cast<wchar_t>(0x1F600))},
+        {"lone continuation", "\x80z", L"\uFFFDz"},
+        {"cut short by ascii", "\xE4\xB8z", L"\uFFFDz"},
+        {"overlong", "\xC0\xAF", L"\uFFFD"},
+        {"surrogate", "\xED\xA0\x80", L"\uFFFD"},
+        {"past the last code point", "\xF4\x90\x80\x80", L"\uFFFD"},
+        {"never a lead byte", "\xFF\xFE", L"\uFFFD\uFFFD"},
+        {"nul", std::string("a\0b", 3), std::wstring(L"a\0b", 3)},
+    };
+    const XmlDecodeSteps steps[] = {XmlDecodeSteps::Bytes, XmlDecodeSteps::Vectors, XmlDecodeSteps::WideVectors};
+    for (const auto& c : cases) {
+        // Before, across and after the blocks of either width; with text after it or at the very end,
+        // where a sequence may be cut short.
+        for (size_t before = 0; before < 70; before += 3) {
+            for (const std::string& after : {std::string(), std::string(45, 'q')}) {
+                const std::string bytes = std::string(before, 'p') + c.bytes + after;
+                const std::wstring want = std::wstring(before, L'p') + c.want + std::wstring(after.begin(), after.end());
+                for (const XmlDecodeSteps step : steps) {
+                    std::wstring out(bytes.size(), L'#');
+                    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+                    out.resize(SkinUI::XmlDecodeUtf8(in, bytes.size(), out.data(), step));
+                    EXPECT_EQ(out, want) << c.name << " after " << before << " steps " << static_cast<int>(step);
+                }
+            }
+        }
+        // Cut short at the end of the bytes.
+        const std::string cut = std::string(40, 'p') + c.bytes.substr(0, c.bytes.size() - 1);
+        std::wstring first;
+        for (const XmlDecodeSteps step : steps) {
+            std::wstring out(cut.size(), L'#');
+            out.resize(SkinUI::XmlDecodeUtf8(reinterpret_cast<const unsigned char*>(cut.data()), cut.size(),
+                                             out.data(), step));
+            if (step == XmlDecodeSteps::Bytes)
+                first = out;
+            EXPECT_EQ(out, first) << c.name << " cut, steps " << static_cast<int>(step);
+        }
+    }
+    if (!SkinUI::XmlHasWideVectors())
+        GTEST_LOG_(INFO) << "this processor has no wide vectors: that path was not run";
+}
+
+TEST(XmlDecoding, AFailureAtTheEndOfMultiByteTextReportsNoStaleCharacters)
+{
+    // The vector decoders store whole blocks past where the decoded text ends; the location of a
+    // failure that steps over the terminator must not show them.
+    std::string utf8 = "<a>";
+    for (int i = 0; i < 40; ++i)
+        utf8 += "\xC3\xA9";
+    for (const char* end : {"</a", "<b x=\"1\"", "</a b"}) {
+        const std::string bytes = utf8 + end;
+        CXmlDocument doc;
+        EXPECT_FALSE(doc.LoadBytes(bytes.data(), bytes.size(), XmlEncoding::Utf8)) << end;
+        EXPECT_STREQ(doc.LastErrorLocation(), L"") << end;
     }
 }
 
