@@ -1,5 +1,6 @@
 #include "ui/control/Container.h"
 
+#include <cmath>
 #include <cwchar>
 #include <vector>
 
@@ -203,7 +204,9 @@ void CContainerUI::SetRect(const RectUI& rect, bool invalidate)
         }
         const int width = ClampSize(inner.GetWidth(), child->GetMinWidth(), child->GetMaxWidth());
         const int height = ClampSize(inner.GetHeight(), child->GetMinHeight(), child->GetMaxHeight());
-        child->SetRect({inner.left, inner.top, inner.left + width, inner.top + height}, false);
+        child->SetRect(RectUI::Saturated(inner.left, inner.top, int64_t{inner.left} + width,
+                                         int64_t{inner.top} + height),
+                       false);
     }
 }
 
@@ -604,11 +607,14 @@ void CContainerUI::PlaceFloatingChild(int index)
     const int height = GetHeight();
     const SizeUI offset = child->GetFloatOffset();
     const FloatPercent percent = child->GetFloatPercent();
+    // Computed in doubles: a wide parent times a large fraction is past the int range.
+    const double w = width;
+    const double h = height;
     const RectUI rect{
-        static_cast<int32_t>(width * percent.left) + offset.cx,
-        static_cast<int32_t>(height * percent.top) + offset.cy,
-        static_cast<int32_t>(width * percent.right) + offset.cx + child->GetFixedWidth(),
-        static_cast<int32_t>(height * percent.bottom) + offset.cy + child->GetFixedHeight(),
+        SaturatedInt32FromDouble(std::trunc(w * percent.left) + offset.cx),
+        SaturatedInt32FromDouble(std::trunc(h * percent.top) + offset.cy),
+        SaturatedInt32FromDouble(std::trunc(w * percent.right) + offset.cx + child->GetFixedWidth()),
+        SaturatedInt32FromDouble(std::trunc(h * percent.bottom) + offset.cy + child->GetFixedHeight()),
     };
     child->SetRect(rect, false);
 }

@@ -136,6 +136,12 @@ protected:
             value = minimum;
         return value > maximum && maximum >= minimum ? maximum : value;
     }
+    static int64_t ClampSize(int64_t value, int minimum, int maximum)
+    {
+        if (value < minimum)
+            value = minimum;
+        return value > maximum && maximum >= minimum ? maximum : value;
+    }
     // The point a hit-testing FindControl carries in its data.
     static PointUI HitPoint(const void* data) { return *static_cast<const PointUI*>(data); }
 

@@ -12,9 +12,10 @@ namespace SkinUI {
 
 namespace {
 
-int Truncated(double value)
+// Float placement mixes a fraction of a size with pixel offsets; the sum is brought back into range.
+int Placed(double value)
 {
-    return static_cast<int>(std::trunc(value));
+    return SaturatedInt32FromDouble(std::trunc(value));
 }
 
 // A float position is a fraction of the parent's size; beyond ten parents away nothing can show.
@@ -130,6 +131,9 @@ void CControlUI::AttachManager(CWindowManagerUI* manager, CControlUI* parent, bo
 {
     if (m_overlay != nullptr)
         m_overlay->AttachManager(manager, this, init);
+    // A manager this control leaves must not go on holding it as focused, hot, pressed or timed.
+    if (m_manager != nullptr && m_manager != manager)
+        m_manager->ReleaseControl(this);
     m_manager = manager;
     m_parent = parent;
     if (m_manager != nullptr && !m_virtualWindow.IsEmpty())
@@ -223,9 +227,10 @@ void CControlUI::SetRect(const RectUI& given, bool invalidate)
             const int w = parent.GetWidth();
             const int h = parent.GetHeight();
             const FloatPercent& p = m_floatPercent;
-            m_floatOffset = {rect.left - Truncated(w * p.left), rect.top - Truncated(h * p.top)};
-            m_fixedSize = {rect.right - Truncated(w * p.right) - m_floatOffset.cx,
-                           rect.bottom - Truncated(h * p.bottom) - m_floatOffset.cy};
+            m_floatOffset = {Placed(rect.left - std::trunc(w * p.left)),
+                             Placed(rect.top - std::trunc(h * p.top))};
+            m_fixedSize = {Placed(rect.right - std::trunc(w * p.right) - m_floatOffset.cx),
+                           Placed(rect.bottom - std::trunc(h * p.bottom) - m_floatOffset.cy)};
         }
     } else {
         m_itemRect = rect;
@@ -256,9 +261,10 @@ void CControlUI::PlaceOverlay(const RectUI& rect)
         const int h = m_itemRect.GetHeight();
         const FloatPercent p = m_overlay->GetFloatPercent();
         const SizeUI offset = m_overlay->GetFloatOffset();
-        const RectUI placed{Truncated(w * p.left) + offset.cx, Truncated(h * p.top) + offset.cy,
-                            Truncated(w * p.right) + offset.cx + m_overlay->GetFixedWidth(),
-                            Truncated(h * p.bottom) + offset.cy + m_overlay->GetFixedHeight()};
+        const RectUI placed{Placed(std::trunc(w * p.left) + offset.cx),
+                            Placed(std::trunc(h * p.top) + offset.cy),
+                            Placed(std::trunc(w * p.right) + offset.cx + m_overlay->GetFixedWidth()),
+                            Placed(std::trunc(h * p.bottom) + offset.cy + m_overlay->GetFixedHeight())};
         m_overlay->SetRect(placed, false);
         return;
     }
@@ -266,7 +272,9 @@ void CControlUI::PlaceOverlay(const RectUI& rect)
                                  std::max(m_overlay->GetMinWidth(), m_overlay->GetMaxWidth()));
     const int height = std::clamp(rect.GetHeight(), m_overlay->GetMinHeight(),
                                   std::max(m_overlay->GetMinHeight(), m_overlay->GetMaxHeight()));
-    m_overlay->SetRect({rect.left, rect.top, rect.left + width, rect.top + height}, false);
+    m_overlay->SetRect(
+        RectUI::Saturated(rect.left, rect.top, int64_t{rect.left} + width, int64_t{rect.top} + height),
+        false);
 }
 
 void CControlUI::Offset(int dx, int dy, bool invalidate)

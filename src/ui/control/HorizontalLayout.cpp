@@ -58,13 +58,15 @@ void CHorizontalLayoutUI::SetRect(const RectUI& rect, bool invalidate)
     }
     const SizeUI scrollOffset = GetScrollOffset();
     const SizeUI scrollExtent = GetScrollExtent();
-    const SizeUI available{inner.GetWidth() + scrollExtent.cx, inner.GetHeight() + scrollExtent.cy};
+    // Sums over many children and their paddings pass the int range: they are kept in 64 bits.
+    const int64_t availableWidth = int64_t{inner.GetWidth()} + scrollExtent.cx;
+    const int64_t availableHeight = int64_t{inner.GetHeight()} + scrollExtent.cy;
 
     // First pass: a child without a fixed width stretches whatever it would measure.
     int adjustables = 0;
-    int fixedTotal = 0;
+    int64_t fixedTotal = 0;
     int counted = 0;
-    int neededHeight = 0;
+    int64_t neededHeight = 0;
     for (void* item : m_children) {
         CControlUI* child = static_cast<CControlUI*>(item);
         if (!child->IsVisible() || child->IsFloat())
@@ -80,8 +82,9 @@ void CHorizontalLayoutUI::SetRect(const RectUI& rect, bool invalidate)
             const int limitHeight =
                 child->GetFixedHeight() >= 1 ? child->GetFixedHeight() : child->GetMaxHeight();
             const SizeUI size =
-                child->MeasureSize({std::min(limitWidth, available.cx),
-                                    std::min(limitHeight, available.cy - padding.top - padding.bottom)});
+                child->MeasureSize({SaturatedInt32(std::min<int64_t>(limitWidth, availableWidth)),
+                                    SaturatedInt32(std::min<int64_t>(
+                                        limitHeight, availableHeight - padding.top - padding.bottom))});
             if (size.cx == 0)
                 ++adjustables;
             else
@@ -89,18 +92,19 @@ void CHorizontalLayoutUI::SetRect(const RectUI& rect, bool invalidate)
             height = size.cy;
         }
         height = ClampSize(std::max(0, height), child->GetMinHeight(), child->GetMaxHeight());
-        neededHeight = std::max(neededHeight, height + padding.top + padding.bottom);
-        fixedTotal += padding.left + width + padding.right;
+        neededHeight = std::max(neededHeight, int64_t{height} + padding.top + padding.bottom);
+        fixedTotal += int64_t{padding.left} + width + padding.right;
         ++counted;
     }
-    fixedTotal += m_childPadding * (counted - 1);
-    const int expand = adjustables > 0 ? std::max(0, (available.cx - fixedTotal) / adjustables) : 0;
+    fixedTotal += int64_t{m_childPadding} * (counted - 1);
+    const int64_t expand =
+        adjustables > 0 ? std::max<int64_t>(0, (availableWidth - fixedTotal) / adjustables) : 0;
 
     // Second pass: place them left to right; the last stretching child takes what rounding left.
-    int x = inner.left - scrollOffset.cx;
-    int remaining = available.cx;
-    int fixedRemaining = fixedTotal;
-    int neededWidth = 0;
+    int64_t x = int64_t{inner.left} - scrollOffset.cx;
+    int64_t remaining = availableWidth;
+    int64_t fixedRemaining = fixedTotal;
+    int64_t neededWidth = 0;
     int adjustablesPlaced = 0;
     bool first = true;
     for (int i = 0; i < m_children.GetSize(); ++i) {
@@ -113,7 +117,7 @@ void CHorizontalLayoutUI::SetRect(const RectUI& rect, bool invalidate)
         }
         const RectUI padding = child->GetPadding();
         remaining -= padding.left;
-        fixedRemaining -= padding.left + padding.right;
+        fixedRemaining -= int64_t{padding.left} + padding.right;
         if (!first)
             fixedRemaining -= m_childPadding;
         first = false;
@@ -121,39 +125,42 @@ void CHorizontalLayoutUI::SetRect(const RectUI& rect, bool invalidate)
         const int limitWidth = child->GetFixedWidth() >= 1 ? child->GetFixedWidth() : child->GetMaxWidth();
         const int limitHeight =
             child->GetFixedHeight() >= 1 ? child->GetFixedHeight() : child->GetMaxHeight();
-        const int heightRoom = available.cy - padding.top - padding.bottom;
-        const SizeUI size =
-            child->MeasureSize({std::min(limitWidth, remaining), std::min(limitHeight, heightRoom)});
+        const int64_t heightRoom = availableHeight - padding.top - padding.bottom;
+        const SizeUI size = child->MeasureSize({SaturatedInt32(std::min<int64_t>(limitWidth, remaining)),
+                                                SaturatedInt32(std::min<int64_t>(limitHeight, heightRoom))});
 
-        int width = 0;
+        int64_t width = 0;
         if (child->GetFixedWidth() != 0 && size.cx != 0) {
             width = ClampSize(size.cx, child->GetMinWidth(), child->GetMaxWidth());
             fixedRemaining -= width;
         } else {
             ++adjustablesPlaced;
-            width = adjustablesPlaced == adjustables ? std::max(0, remaining - padding.right - fixedRemaining)
-                                                     : expand;
+            width = adjustablesPlaced == adjustables
+                        ? std::max<int64_t>(0, remaining - padding.right - fixedRemaining)
+                        : expand;
             width = ClampSize(width, child->GetMinWidth(), child->GetMaxWidth());
         }
 
-        int height = child->GetMaxHeight();
+        int64_t height = child->GetMaxHeight();
         if (height == 0)
             height = heightRoom;
-        height = std::min(std::max(0, height), std::min(limitHeight, heightRoom));
+        height = std::min(std::max<int64_t>(0, height), std::min<int64_t>(limitHeight, heightRoom));
         if (height < child->GetMinHeight())
             height = child->GetMinHeight();
 
         RectUI placed;
         if (m_childVAlign == 4) {
-            const int y = (inner.top + inner.bottom) / 2 + scrollExtent.cy / 2 - scrollOffset.cy;
-            placed = {x + padding.left, y - height / 2, x + padding.left + width, y - height / 2 + height};
+            const int64_t y = (int64_t{inner.top} + inner.bottom) / 2 + scrollExtent.cy / 2 - scrollOffset.cy;
+            placed = RectUI::Saturated(x + padding.left, y - height / 2, x + padding.left + width,
+                                       y - height / 2 + height);
         } else if (m_childVAlign == 8) {
-            const int y = inner.bottom + scrollExtent.cy - scrollOffset.cy;
-            placed = {x + padding.left, y - height - padding.bottom, x + padding.left + width,
-                      y - padding.bottom};
+            const int64_t y = int64_t{inner.bottom} + scrollExtent.cy - scrollOffset.cy;
+            placed = RectUI::Saturated(x + padding.left, y - height - padding.bottom,
+                                       x + padding.left + width, y - padding.bottom);
         } else {
-            const int y = inner.top - scrollOffset.cy;
-            placed = {x + padding.left, y + padding.top, x + padding.left + width, y + padding.top + height};
+            const int64_t y = int64_t{inner.top} - scrollOffset.cy;
+            placed = RectUI::Saturated(x + padding.left, y + padding.top, x + padding.left + width,
+                                       y + padding.top + height);
         }
         child->SetRect(placed, false);
 
@@ -161,7 +168,8 @@ void CHorizontalLayoutUI::SetRect(const RectUI& rect, bool invalidate)
         neededWidth += width + padding.left + padding.right;
         remaining -= width + padding.right + m_childPadding;
     }
-    UpdateScrollBars(inner, neededWidth + m_childPadding * (counted - 1), neededHeight);
+    UpdateScrollBars(inner, SaturatedInt32(neededWidth + int64_t{m_childPadding} * (counted - 1)),
+                     SaturatedInt32(neededHeight));
 }
 
 void CHorizontalLayoutUI::SetAttribute(const wchar_t* name, const wchar_t* value)

@@ -32,6 +32,9 @@ void* COptionUI::FindInterface(const wchar_t* name)
 
 void COptionUI::AttachManager(CWindowManagerUI* manager, CControlUI* parent, bool init)
 {
+    // Group lists are kept by the manager, which would otherwise hold this option after it leaves.
+    if (!m_group.IsEmpty() && m_manager != nullptr && m_manager != manager)
+        m_manager->RemoveGroupMember(m_group.GetData(), this);
     CButtonUI::AttachManager(manager, parent, init);
     if (init && !m_group.IsEmpty() && m_manager != nullptr)
         m_manager->AddGroupMember(m_group.GetData(), this);

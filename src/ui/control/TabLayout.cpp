@@ -53,7 +53,9 @@ void CTabLayoutUI::SetRect(const RectUI& rect, bool invalidate)
         int height = size.cy == 0 ? std::max(0, area.GetHeight()) : size.cy;
         width = ClampSize(width, child->GetMinWidth(), child->GetMaxWidth());
         height = ClampSize(height, child->GetMinHeight(), child->GetMaxHeight());
-        child->SetRect({area.left, area.top, area.left + width, area.top + height}, false);
+        child->SetRect(
+            RectUI::Saturated(area.left, area.top, int64_t{area.left} + width, int64_t{area.top} + height),
+            false);
     }
 }
 

@@ -58,13 +58,15 @@ void CVerticalLayoutUI::SetRect(const RectUI& rect, bool invalidate)
     }
     const SizeUI scrollOffset = GetScrollOffset();
     const SizeUI scrollExtent = GetScrollExtent();
-    const SizeUI available{inner.GetWidth() + scrollExtent.cx, inner.GetHeight() + scrollExtent.cy};
+    // Sums over many children and their paddings pass the int range: they are kept in 64 bits.
+    const int64_t availableWidth = int64_t{inner.GetWidth()} + scrollExtent.cx;
+    const int64_t availableHeight = int64_t{inner.GetHeight()} + scrollExtent.cy;
 
     // First pass: what the fixed-height children take, and how many children stretch.
     int adjustables = 0;
-    int fixedTotal = 0;
+    int64_t fixedTotal = 0;
     int counted = 0;
-    int neededWidth = 0;
+    int64_t neededWidth = 0;
     for (void* item : m_children) {
         CControlUI* child = static_cast<CControlUI*>(item);
         if (!child->IsVisible() || child->IsFloat())
@@ -73,25 +75,27 @@ void CVerticalLayoutUI::SetRect(const RectUI& rect, bool invalidate)
         const int limitWidth = child->GetFixedWidth() >= 1 ? child->GetFixedWidth() : child->GetMaxWidth();
         const int limitHeight =
             child->GetFixedHeight() >= 1 ? child->GetFixedHeight() : child->GetMaxHeight();
-        SizeUI size = child->MeasureSize({std::min(limitWidth, available.cx - padding.left - padding.right),
-                                          std::min(limitHeight, available.cy)});
+        SizeUI size = child->MeasureSize(
+            {SaturatedInt32(std::min<int64_t>(limitWidth, availableWidth - padding.left - padding.right)),
+             SaturatedInt32(std::min<int64_t>(limitHeight, availableHeight))});
         if (size.cy == 0)
             ++adjustables;
         else
             size.cy = ClampSize(size.cy, child->GetMinHeight(), child->GetMaxHeight());
-        const int width = ClampSize(std::max(0, size.cx), child->GetMinWidth(), child->GetMaxWidth());
+        const int64_t width = ClampSize(std::max(0, size.cx), child->GetMinWidth(), child->GetMaxWidth());
         neededWidth = std::max(neededWidth, width + padding.left + padding.right);
-        fixedTotal += padding.top + size.cy + padding.bottom;
+        fixedTotal += int64_t{padding.top} + size.cy + padding.bottom;
         ++counted;
     }
-    fixedTotal += m_childPadding * (counted - 1);
-    const int expand = adjustables > 0 ? std::max(0, (available.cy - fixedTotal) / adjustables) : 0;
+    fixedTotal += int64_t{m_childPadding} * (counted - 1);
+    const int64_t expand =
+        adjustables > 0 ? std::max<int64_t>(0, (availableHeight - fixedTotal) / adjustables) : 0;
 
     // Second pass: place them top to bottom; the last stretching child takes what rounding left.
-    int y = inner.top - scrollOffset.cy;
-    int remaining = available.cy;
-    int fixedRemaining = fixedTotal;
-    int neededHeight = 0;
+    int64_t y = int64_t{inner.top} - scrollOffset.cy;
+    int64_t remaining = availableHeight;
+    int64_t fixedRemaining = fixedTotal;
+    int64_t neededHeight = 0;
     int adjustablesPlaced = 0;
     bool first = true;
     for (int i = 0; i < m_children.GetSize(); ++i) {
@@ -104,7 +108,7 @@ void CVerticalLayoutUI::SetRect(const RectUI& rect, bool invalidate)
         }
         const RectUI padding = child->GetPadding();
         remaining -= padding.top;
-        fixedRemaining -= padding.top + padding.bottom;
+        fixedRemaining -= int64_t{padding.top} + padding.bottom;
         if (!first)
             fixedRemaining -= m_childPadding;
         first = false;
@@ -112,15 +116,15 @@ void CVerticalLayoutUI::SetRect(const RectUI& rect, bool invalidate)
         const int limitWidth = child->GetFixedWidth() >= 1 ? child->GetFixedWidth() : child->GetMaxWidth();
         const int limitHeight =
             child->GetFixedHeight() >= 1 ? child->GetFixedHeight() : child->GetMaxHeight();
-        const int widthRoom = available.cx - padding.left - padding.right;
-        const SizeUI size =
-            child->MeasureSize({std::min(limitWidth, widthRoom), std::min(limitHeight, remaining)});
+        const int64_t widthRoom = availableWidth - padding.left - padding.right;
+        const SizeUI size = child->MeasureSize({SaturatedInt32(std::min<int64_t>(limitWidth, widthRoom)),
+                                                SaturatedInt32(std::min<int64_t>(limitHeight, remaining))});
 
-        int height = 0;
+        int64_t height = 0;
         if (size.cy == 0) {
             ++adjustablesPlaced;
             height = adjustablesPlaced == adjustables
-                         ? std::max(0, remaining - padding.bottom - fixedRemaining)
+                         ? std::max<int64_t>(0, remaining - padding.bottom - fixedRemaining)
                          : expand;
             height = ClampSize(height, child->GetMinHeight(), child->GetMaxHeight());
         } else {
@@ -128,24 +132,26 @@ void CVerticalLayoutUI::SetRect(const RectUI& rect, bool invalidate)
             fixedRemaining -= height;
         }
 
-        int width = child->GetMaxWidth();
+        int64_t width = child->GetMaxWidth();
         if (width == 0)
             width = widthRoom;
-        width = std::min(std::max(0, width), std::min(limitWidth, widthRoom));
+        width = std::min(std::max<int64_t>(0, width), std::min<int64_t>(limitWidth, widthRoom));
         if (width < child->GetMinWidth())
             width = child->GetMinWidth();
 
         RectUI placed;
         if (m_childAlign == 1) {
-            const int x = (inner.left + inner.right) / 2 + scrollExtent.cx / 2 - scrollOffset.cx;
-            placed = {x - width / 2, y + padding.top, x - width / 2 + width, y + padding.top + height};
+            const int64_t x = (int64_t{inner.left} + inner.right) / 2 + scrollExtent.cx / 2 - scrollOffset.cx;
+            placed = RectUI::Saturated(x - width / 2, y + padding.top, x - width / 2 + width,
+                                       y + padding.top + height);
         } else if (m_childAlign == 2) {
-            const int x = inner.right + scrollExtent.cx - scrollOffset.cx;
-            placed = {x - width - padding.right, y + padding.top, x - padding.right,
-                      y + padding.top + height};
+            const int64_t x = int64_t{inner.right} + scrollExtent.cx - scrollOffset.cx;
+            placed = RectUI::Saturated(x - width - padding.right, y + padding.top, x - padding.right,
+                                       y + padding.top + height);
         } else {
-            const int x = inner.left - scrollOffset.cx;
-            placed = {x + padding.left, y + padding.top, x + padding.left + width, y + padding.top + height};
+            const int64_t x = int64_t{inner.left} - scrollOffset.cx;
+            placed = RectUI::Saturated(x + padding.left, y + padding.top, x + padding.left + width,
+                                       y + padding.top + height);
         }
         child->SetRect(placed, false);
 
@@ -153,7 +159,8 @@ void CVerticalLayoutUI::SetRect(const RectUI& rect, bool invalidate)
         neededHeight += height + padding.top + padding.bottom;
         remaining -= height + padding.bottom + m_childPadding;
     }
-    UpdateScrollBars(inner, neededWidth, neededHeight + m_childPadding * (counted - 1));
+    UpdateScrollBars(inner, SaturatedInt32(neededWidth),
+                     SaturatedInt32(neededHeight + int64_t{m_childPadding} * (counted - 1)));
 }
 
 void CVerticalLayoutUI::SetAttribute(const wchar_t* name, const wchar_t* value)

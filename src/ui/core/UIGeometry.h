@@ -9,6 +9,14 @@ inline int32_t SaturatedInt32(int64_t value)
     return value < INT32_MIN ? INT32_MIN : value > INT32_MAX ? INT32_MAX : static_cast<int32_t>(value);
 }
 
+// A float product or sum brought back into the int range; not-a-number counts as zero.
+inline int32_t SaturatedInt32FromDouble(double value)
+{
+    if (!(value == value))
+        return 0;
+    return value <= INT32_MIN ? INT32_MIN : value >= INT32_MAX ? INT32_MAX : static_cast<int32_t>(value);
+}
+
 struct PointUI
 {
     int32_t x = 0;
@@ -34,6 +42,12 @@ struct RectUI
     int32_t bottom = 0;
 
     bool operator==(const RectUI&) const = default;
+
+    // Sides computed in 64 bits, each brought back into the int range.
+    static RectUI Saturated(int64_t l, int64_t t, int64_t r, int64_t b)
+    {
+        return {SaturatedInt32(l), SaturatedInt32(t), SaturatedInt32(r), SaturatedInt32(b)};
+    }
 
     // Extents, offsets and size changes saturate at the ends of 32 bits instead of wrapping.
     int32_t GetWidth() const { return SaturatedInt32(int64_t{right} - left); }

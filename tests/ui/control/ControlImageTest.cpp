@@ -3,10 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/Debug.h"
 #include "ControlFixture.h"
+#include "platform/Debug.h"
 #include "support/TempDir.h"
 #include "ui/control/Button.h"
+#include "ui/control/HorizontalLayout.h"
 #include "ui/control/Label.h"
 #include "ui/control/VerticalLayout.h"
 #include "ui/core/ResourceImage.h"
@@ -296,6 +297,45 @@ TEST_F(ControlImage, ExtremeLayoutNumbersNeitherOverflowNorDrawOutsideTheLayout)
     layout->Paint(canvas.dc.get(), {0, 0, kSize, kSize}, nullptr);
     EXPECT_TRUE(UntouchedOutside(canvas, kSize, area));
     layout->DestroySelf();
+}
+
+// Each number is inside what a skin may give, but tens of thousands of children (an include count
+// of 1,000 of a file with a few dozen controls) add up past the int range: later children must
+// still be placed after earlier ones, never wrapped round to before them.
+TEST_F(ControlImage, ChildrenWhoseSizesAddUpPastTheIntRangeStayInOrder)
+{
+    constexpr int kChildren = 20000;
+    for (const bool vertical : {true, false}) {
+        CContainerUI* layout = vertical ? static_cast<CContainerUI*>(new CVerticalLayoutUI)
+                                        : static_cast<CContainerUI*>(new CHorizontalLayoutUI);
+        layout->AttachManager(m_manager.get(), m_root, false);
+        layout->SetAttribute(L"childpadding", L"100000");
+        for (int i = 0; i < kChildren; ++i) {
+            auto* child = new CControlUI;
+            child->SetAttribute(vertical ? L"height" : L"width", L"100000");
+            child->SetAttribute(L"padding", L"100000,100000,100000,100000");
+            layout->AddChild(child);
+        }
+        auto* floating = new CControlUI;
+        floating->SetAttribute(L"float", L"-10,-10,10,10");
+        floating->SetAttribute(L"pos", L"100000,100000,100000,100000");
+        layout->AddChild(floating);
+        // The widest rectangle there is, so that fractions of it are past the range too.
+        layout->SetRect({-2000000000, -2000000000, 2000000000, 2000000000}, false);
+
+        int64_t previous = INT32_MIN;
+        for (int i = 0; i < kChildren; ++i) {
+            const RectUI placed = layout->ChildAt(i)->GetRect();
+            const int64_t start = vertical ? placed.top : placed.left;
+            ASSERT_GE(start, previous) << (vertical ? "vertical" : "horizontal") << " child " << i;
+            previous = start;
+        }
+        EXPECT_EQ(previous, INT32_MAX) << (vertical ? "vertical" : "horizontal");
+        const RectUI floated = floating->GetRect();
+        EXPECT_LE(floated.left, floated.right);
+        EXPECT_LE(floated.top, floated.bottom);
+        layout->DestroySelf();
+    }
 }
 
 } // namespace

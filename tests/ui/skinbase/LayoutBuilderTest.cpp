@@ -10,7 +10,9 @@
 #include "ui/control/Container.h"
 #include "ui/control/Control.h"
 #include "ui/control/Label.h"
+#include "ui/control/Option.h"
 #include "ui/core/LayoutBuilder.h"
+#include "ui/core/UIPtrList.h"
 #include "ui/core/WindowManager.h"
 
 namespace {
@@ -199,6 +201,47 @@ TEST_F(LayoutBuilderTest, TopLevelAnswerIsTheFirstControlAndLaterTopLevelControl
 
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(root->GetName().ToStdWString(), L"first");
+}
+
+// A later top-level layout is freed by the builder after its attributes ran with the manager at
+// hand; whatever those attributes made the manager remember must go with it.
+TEST_F(LayoutBuilderTest, FreedTopLevelLayoutLeavesNoFocusBehindForTheInstalledTree)
+{
+    CLayoutBuilder builder;
+    // Selecting the page while building focuses a control of the layout that is then freed.
+    CControlUI* root =
+        builder.Build(L"<Window size=\"100,60\"><Label name=\"first\"/>"
+                      L"<TabLayout selectedid=\"1\"><Control/><Container name=\"page\"/></TabLayout>"
+                      L"</Window>",
+                      nullptr, nullptr, &m_manager, nullptr);
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(m_manager.FocusedControl(), nullptr);
+
+    EXPECT_TRUE(m_manager.SetRootControl(root));
+    EXPECT_EQ(m_manager.GetRoot(), root);
+    EXPECT_EQ(m_manager.ControlByName(L"page"), nullptr);
+    root->SetFocus();
+    EXPECT_EQ(m_manager.FocusedControl(), root);
+}
+
+TEST_F(LayoutBuilderTest, OptionInAFreedTopLevelLayoutLeavesItsGroup)
+{
+    CLayoutBuilder builder;
+    CControlUI* root = builder.Build(L"<Window><Option name=\"kept\" group=\"g\"/>"
+                                     L"<VerticalLayout><Option name=\"freed\" group=\"g\" selected=\"true\"/>"
+                                     L"</VerticalLayout></Window>",
+                                     nullptr, nullptr, &m_manager, nullptr);
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(m_manager.GroupMembers(L"g"), nullptr);
+
+    ASSERT_TRUE(m_manager.SetRootControl(root));
+    auto* kept = static_cast<SkinUI::COptionUI*>(root->FindInterface(L"Option"));
+    ASSERT_NE(kept, nullptr);
+    // Selecting walks the group to clear the others; a freed member would be touched here.
+    kept->SetSelected(true, true);
+    EXPECT_TRUE(kept->IsSelected());
+    ASSERT_NE(m_manager.GroupMembers(L"g"), nullptr);
+    EXPECT_EQ(m_manager.GroupMembers(L"g")->GetSize(), 1);
 }
 
 TEST_F(LayoutBuilderTest, ResourceElementsRegisterFontsStringsAndDefaultListsWithNamesIgnoringCase)
