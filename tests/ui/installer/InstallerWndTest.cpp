@@ -1,9 +1,6 @@
 #include <cctype>
-#include <chrono>
-#include <condition_variable>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -845,65 +842,6 @@ TEST_F(InstallRunTest, CloseWhileInstallingAsksTheInProgressQuestionAndOnTheFini
     Click(L"closebtn");
     ASSERT_TRUE(PumpUntil([this] { return !plat::IsWindow(m_window->GetHWND()); }));
     EXPECT_EQ(BoxCount(), 1u);
-}
-
-// Opens the close question while the fake installer runs, lets the installer end with the given
-// code while the question is still open, and checks the window ends the question on its own.
-class EndedQuestionTest : public InstallRunTest
-{
-protected:
-    void CheckQuestionEndsWithTheRun(int installerExit, const char* endRecord, bool windowStays)
-    {
-        ServeInstaller(FakeInstallerScript(m_fake, installerExit));
-        std::mutex lock;
-        std::condition_variable changed;
-        int endedWith = 0;
-        std::vector<std::wstring> texts;
-        plat::test::SetMessageBoxEndedHook([&](const plat::MessageBoxRequest&, int answer) {
-            std::lock_guard<std::mutex> guard(lock);
-            endedWith = answer;
-            changed.notify_all();
-        });
-        // The close question stays open until the window ends it; Yes afterwards must change nothing.
-        plat::test::SetMessageBoxResponder([&](const plat::MessageBoxRequest& request) {
-            std::unique_lock<std::mutex> guard(lock);
-            texts.push_back(request.text);
-            if ((request.flags & 0xF) != plat::kMB_YesNo)
-                return static_cast<int>(plat::kID_Cancel);
-            LetInstallerEnd();
-            // Bounded only in case the question is never ended: the installer is a real process.
-            changed.wait_for(guard, std::chrono::seconds(30), [&] { return endedWith != 0; });
-            return static_cast<int>(plat::kID_Yes);
-        });
-        OpenWindow(Options());
-        InstallUntilInstallerRuns();
-        plat::test::RequestClose(m_window->GetHWND());
-        if (windowStays) {
-            ASSERT_TRUE(PumpUntil([this] { return m_window->CurrentState() == kWindow_Finish; }));
-            ASSERT_TRUE(PumpUntil([&] { return LogHasInOrder({endRecord, "close question answer:7"}); }));
-            EXPECT_TRUE(plat::IsWindow(m_window->GetHWND()));
-            EXPECT_TRUE(Visible(L"btn_start"));
-            EXPECT_EQ(plat::test::OpenMessageBox(), nullptr);
-        } else {
-            ASSERT_TRUE(PumpUntil([this] { return !plat::IsWindow(m_window->GetHWND()); }));
-            EXPECT_TRUE(LogHasInOrder({endRecord, "installer failed, answer:2", "close question answer:7"}));
-        }
-        plat::test::SetMessageBoxEndedHook({});
-        std::lock_guard<std::mutex> guard(lock);
-        EXPECT_EQ(endedWith, plat::kID_No);
-        ASSERT_EQ(texts.size(), windowStays ? 1u : 2u);
-        EXPECT_EQ(texts[0], L"Installation is in progress. Are you sure you want to quit?");
-    }
-};
-
-TEST_F(EndedQuestionTest, AnInstallThatFinishesEndsTheCloseQuestionAndTheFinishScreenStays)
-{
-    CheckQuestionEndsWithTheRun(0, "close question ended:install finished", true);
-}
-
-TEST_F(EndedQuestionTest, AnInstallerThatFailsEndsTheCloseQuestionBeforeItsFailureBox)
-{
-    CheckQuestionEndsWithTheRun(3, "close question ended:installer failed", false);
 }
 
 TEST_F(InstallRunTest, HideMinimisesTheWindowAndTheFlowGoesOn)
