@@ -225,6 +225,7 @@ void CInstallerWnd::UpdateWindowSate(WindowState state)
         StartInstallExe();
         break;
     case kWindow_Finish:
+        EndCloseQuestion("install finished");
         tabs->SelectTab(0);
         InstallExeFinish();
         break;

@@ -156,6 +156,8 @@ private:
     bool AskAboutRunningProduct();
     bool DownloadMatchesDigest();
     int ShowBox(const std::wstring& text, uint32_t flags);
+    // Ends an open close question once the run it asks about has ended; `why` goes to the log.
+    void EndCloseQuestion(const char* why);
     std::wstring GetString(const wchar_t* key) const;
     SkinUI::CControlUI* FindControl(const wchar_t* name) const;
     void* FindInterfaceOf(const wchar_t* name, const wchar_t* interfaceName) const;

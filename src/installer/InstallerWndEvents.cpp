@@ -157,6 +157,13 @@ plat::LResult CInstallerWnd::OnCloseMessage(plat::Uint message, plat::WParam wPa
     return 0;
 }
 
+void CInstallerWnd::EndCloseQuestion(const char* why)
+{
+    // No (stay) is the answer that keeps the window showing how the run ended.
+    if (installerstate::CloseQuestionOpen() && plat::EndMessageBoxes(GetHWND(), plat::kID_No) > 0)
+        LOG_INFO("close question ended:%s", why);
+}
+
 plat::LResult CInstallerWnd::OnOtherMessage(plat::Uint message, plat::WParam wParam, plat::LParam lParam,
                                             bool& handled)
 {

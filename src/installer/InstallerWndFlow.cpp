@@ -323,6 +323,7 @@ bool CInstallerWnd::HandleWorkerMessage(plat::Uint message, plat::WParam wParam,
         AskAfterDownloadFailed(static_cast<DownloadFailure>(wParam));
         return true;
     case kMsg_InstallerFailed:
+        EndCloseQuestion("installer not started");
         plat::KillTimer(GetHWND(), kTimer_Progress);
         ReturnToDownloading();
         if (m_taskbar)
@@ -330,6 +331,7 @@ bool CInstallerWnd::HandleWorkerMessage(plat::Uint message, plat::WParam wParam,
         AskAfterDownloadFailed(kFailure_InstallerNotStarted);
         return true;
     case kMsg_InstallerExitFailed:
+        EndCloseQuestion("installer failed");
         AskAfterInstallerFailed(static_cast<uint32_t>(wParam));
         return true;
     default:

@@ -46,6 +46,10 @@ enum : int
 // box is written to standard error and answered with the most cautious choice of its buttons.
 int MessageBox(WindowHandle owner, const std::wstring& text, const std::wstring& caption, uint32_t flags);
 
+// Ends the message boxes of `owner` open on the calling (UI) thread as if `answer` had been chosen,
+// for a question whose subject has gone; each MessageBox call returns `answer`. Returns how many.
+int EndMessageBoxes(WindowHandle owner, int answer);
+
 struct MessageBoxRequest
 {
     WindowHandle owner;
@@ -58,6 +62,9 @@ namespace test {
 // Answers every message box in place of the user; an empty function restores the real dialog.
 // On the UI thread it is called on a thread of its own while the UI thread pumps its messages.
 void SetMessageBoxResponder(std::function<int(const MessageBoxRequest&)> responder);
+// Called on the UI thread for each box EndMessageBoxes ends, also one a responder is answering (its
+// later answer is then ignored); an empty function removes it.
+void SetMessageBoxEndedHook(std::function<void(const MessageBoxRequest&, int answer)> hook);
 // The message box window open on the calling (UI) thread, the innermost one; null when none is.
 WindowHandle OpenMessageBox();
 } // namespace test

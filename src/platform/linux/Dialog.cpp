@@ -47,6 +47,37 @@ std::condition_variable g_openChanged;
 int g_openBoxes = 0;
 std::vector<WindowHandle> g_openWindows; // UI thread only
 
+// A box its owner may end; the answer stays 0 until it is ended.
+struct EndableBox
+{
+    const MessageBoxRequest* request;
+    int* endAnswer;
+    WindowHandle window; // null while a responder answers
+};
+std::vector<EndableBox> g_endable; // UI thread only
+std::function<void(const MessageBoxRequest&, int)> g_endedHook;
+
+class CEndable
+{
+public:
+    CEndable(const MessageBoxRequest& request, WindowHandle window)
+    {
+        g_endable.push_back(EndableBox{&request, &m_answer, window});
+    }
+    ~CEndable()
+    {
+        g_endable.erase(std::remove_if(g_endable.begin(), g_endable.end(),
+                                       [this](const EndableBox& box) { return box.endAnswer == &m_answer; }),
+                        g_endable.end());
+    }
+    CEndable(const CEndable&) = delete;
+    CEndable& operator=(const CEndable&) = delete;
+    int Answer() const { return m_answer; }
+
+private:
+    int m_answer = 0;
+};
+
 std::function<int(const MessageBoxRequest&)> Responder()
 {
     std::lock_guard<std::mutex> lock(g_responderLock);
@@ -370,6 +401,7 @@ int AnswerThroughResponder(const std::function<int(const MessageBoxRequest&)>& r
                            const MessageBoxRequest& request)
 {
     COwnerLock ownerLock(request.owner);
+    CEndable endable(request, nullptr);
     std::atomic<bool> answered{false};
     int answer = 0;
     const uint32_t uiThread = GetCurrentThreadId();
@@ -379,9 +411,9 @@ int AnswerThroughResponder(const std::function<int(const MessageBoxRequest&)>& r
         answered = true;
         PostThreadMessage(uiThread, kWM_Null, 0, 0);
     });
-    PumpUntil([&] { return answered.load(); });
+    PumpUntil([&] { return answered.load() || endable.Answer() != 0; });
     helper.join(); // after a WM_QUIT the answer is awaited without dispatching anything more
-    return answer;
+    return endable.Answer() != 0 ? endable.Answer() : answer;
 }
 
 bool RegisterBoxClass()
@@ -411,14 +443,17 @@ int ShowBoxWindow(const MessageBoxRequest& request)
     if (!window)
         return AnswerOnStderr(request.text, request.caption, request.flags);
     g_openWindows.push_back(window);
+    CEndable endable(request, window);
     ShowWindow(window, kSW_ShowNormal);
     if (request.flags & kMB_SetForeground)
         SetForegroundWindow(window);
     else
         SetActiveWindow(window);
-    PumpUntil([&] { return box.answer != 0 || !IsWindow(window); });
+    PumpUntil([&] { return box.answer != 0 || endable.Answer() != 0 || !IsWindow(window); });
     g_openWindows.erase(std::remove(g_openWindows.begin(), g_openWindows.end(), window), g_openWindows.end());
     DestroyWindow(window);
+    if (endable.Answer() != 0)
+        return endable.Answer();
     return box.answer != 0 ? box.answer : CautiousAnswer(request.flags);
 }
 
@@ -463,7 +498,34 @@ int MessageBox(WindowHandle owner, const std::wstring& text, const std::wstring&
     return AnswerOnStderr(text, caption, flags);
 }
 
+int EndMessageBoxes(WindowHandle owner, int answer)
+{
+    if (!IsUiThread() || answer == 0)
+        return 0;
+    int ended = 0;
+    for (const EndableBox& box : g_endable) {
+        if (box.request->owner != owner || *box.endAnswer != 0)
+            continue;
+        *box.endAnswer = answer;
+        ++ended;
+        // Gone from the screen at once, even while a box opened after it still holds the thread.
+        if (box.window)
+            ShowWindow(box.window, kSW_Hide);
+        if (g_endedHook)
+            g_endedHook(*box.request, answer);
+    }
+    // Wakes the pump of the innermost box; the outer ones see their answer when it returns.
+    if (ended)
+        PostThreadMessage(GetCurrentThreadId(), kWM_Null, 0, 0);
+    return ended;
+}
+
 namespace test {
+void SetMessageBoxEndedHook(std::function<void(const MessageBoxRequest&, int answer)> hook)
+{
+    g_endedHook = std::move(hook);
+}
+
 void SetMessageBoxResponder(std::function<int(const MessageBoxRequest&)> responder)
 {
     std::lock_guard<std::mutex> lock(g_responderLock);

@@ -240,6 +240,11 @@ void CButtonUI::SetPushedForeImage(const CStringUI& description)
     SetSlotImage(m_pushedForeImage, description);
 }
 
+bool CButtonUI::ShowsFocusItself() const
+{
+    return !m_focusedImage.description.IsEmpty() || CControlUI::ShowsFocusItself();
+}
+
 void CButtonUI::SetFocusedImage(const CStringUI& description)
 {
     SetSlotImage(m_focusedImage, description);

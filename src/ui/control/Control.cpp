@@ -12,6 +12,9 @@ namespace SkinUI {
 
 namespace {
 
+// Dark enough to read on the light skins and on white, as the platform's own focus rectangles are.
+constexpr ColorUI kFocusMarkColor = 0xFF404040;
+
 // Float placement mixes a fraction of a size with pixel offsets; the sum is brought back into range.
 int Placed(double value)
 {
@@ -810,7 +813,25 @@ bool CControlUI::PaintSelf(PaintDC dc, const RectUI& /*paintRect*/, CControlUI* 
     PaintStateImage(dc);
     PaintText(dc);
     PaintBorder(dc);
+    PaintFocusMark(dc);
     return true;
+}
+
+bool CControlUI::ShowsFocusItself() const
+{
+    return m_focusBorderColor != 0 && m_borderSize.left > 0;
+}
+
+void CControlUI::PaintFocusMark(PaintDC dc)
+{
+    if (!IsFocused() || ShowsFocusItself())
+        return;
+    // Inside the edge, so neither a neighbour nor the control's own border hides it.
+    RectUI mark = m_itemRect;
+    mark.Deflate(2, 2);
+    if (mark.right - mark.left < 2 || mark.bottom - mark.top < 2)
+        return;
+    CDrawEngine::DrawRectOutline(dc, mark, 1, kFocusMarkColor, plat::kPS_Dot);
 }
 
 void CControlUI::PaintBackColor(PaintDC dc)

@@ -123,6 +123,9 @@ public:
     void PaintText(PaintDC dc) override;
     void PaintBorder(PaintDC dc) override;
     void PaintAfter(PaintDC dc, const RectUI& paintRect) override;
+    // True when the skin marks this control's focus itself (a focus border or image); otherwise a
+    // focused control gets a dotted mark inside its edge.
+    virtual bool ShowsFocusItself() const;
 
     // ---- Layout and invalidation --------------------------------------------------------------------
 
@@ -212,6 +215,7 @@ protected:
     void PlaceOverlay(const RectUI& rect);
     // Drops the manager's focus when it is this control.
     void ReleaseFocusFromManager();
+    void PaintFocusMark(PaintDC dc);
 
     DelegateList m_initListeners;
     DelegateList m_destroyListeners;

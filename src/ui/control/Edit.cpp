@@ -327,6 +327,11 @@ void CEditUI::SetHotImage(const CStringUI& description)
     SetSlotImage(m_hotImage, description);
 }
 
+bool CEditUI::ShowsFocusItself() const
+{
+    return !m_focusedImage.description.IsEmpty() || CControlUI::ShowsFocusItself();
+}
+
 void CEditUI::SetFocusedImage(const CStringUI& description)
 {
     SetSlotImage(m_focusedImage, description);

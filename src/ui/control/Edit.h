@@ -34,6 +34,7 @@ public:
     void SetAttribute(const wchar_t* name, const wchar_t* value) override;
     SizeUI MeasureSize(SizeUI available) override;
     void PaintStateImage(PaintDC dc) override;
+    bool ShowsFocusItself() const override;
     void PaintText(PaintDC dc) override;
 
     // 0 means no limit.

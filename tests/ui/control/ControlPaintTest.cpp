@@ -4,7 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "ui/control/Button.h"
 #include "ui/control/Control.h"
+#include "ui/control/Edit.h"
+#include "ui/control/Option.h"
 #include "ui/render/DrawEngine.h"
 #include "unit/graphics/GraphicsFixture.h"
 
@@ -208,6 +211,73 @@ TEST_F(ControlPaint, AFocusOnlyBorderIsAbsentWhileUnfocused)
     Make(L"bordersize=\"1\" focusbordercolor=\"#FF0000FF\"");
     Paint();
     EXPECT_TRUE(Changed().empty());
+}
+
+struct FocusMarkCase
+{
+    const char* name;
+    const wchar_t* attributes;
+    bool focused;
+    bool marked; // a dotted mark two pixels inside the edge
+};
+
+TEST_F(ControlPaint, AFocusedControlGetsADottedMarkUnlessItsSkinMarksTheFocusItself)
+{
+    const FocusMarkCase cases[] = {
+        {"plain, focused", L"", true, true},
+        {"plain, not focused", L"", false, false},
+        {"back colour, focused", L"bkcolor=\"#FFFF0000\"", true, true},
+        {"focus border, focused", L"bordersize=\"1\" focusbordercolor=\"#FF0000FF\"", true, false},
+        {"focus colour without a border, focused", L"focusbordercolor=\"#FF0000FF\"", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CControlUI control;
+        control.SetAttributeList(c.attributes);
+        control.SetRect({10, 10, 30, 30}, false);
+        if (c.focused) {
+            ControlEvent focus;
+            focus.kind = EventSetFocus;
+            control.HandleEvent(focus);
+        }
+        Fill(kWhite);
+        control.Paint(m_canvas.dc.get(), {0, 0, kSize, kSize}, nullptr);
+        const uint32_t inside = At(20, 20);
+        int marks = 0;
+        bool outsideTheMark = false;
+        for (int y = 10; y < 30; ++y) {
+            for (int x = 10; x < 30; ++x) {
+                const bool onMark = (x == 12 || x == 27) && y >= 12 && y < 28;
+                const bool onMarkRow = (y == 12 || y == 27) && x >= 12 && x < 28;
+                if (At(x, y) == 0xFF404040u)
+                    (onMark || onMarkRow) ? ++marks : outsideTheMark = true;
+            }
+        }
+        EXPECT_FALSE(outsideTheMark);
+        if (c.marked) {
+            // Dotted: about every other pixel of the outline, never all of it.
+            EXPECT_GE(marks, 20);
+            EXPECT_LT(marks, 60);
+        } else {
+            EXPECT_EQ(marks, 0);
+        }
+        EXPECT_NE(inside, 0xFF404040u);
+    }
+}
+
+TEST(ControlFocusMark, ButtonsAndEditsWithAFocusedImageMarkTheirFocusThemselves)
+{
+    CButtonUI plain;
+    EXPECT_FALSE(plain.ShowsFocusItself());
+    CButtonUI imaged;
+    imaged.SetAttribute(L"focusedimage", L"img\\focus.png");
+    EXPECT_TRUE(imaged.ShowsFocusItself());
+    COptionUI option;
+    EXPECT_FALSE(option.ShowsFocusItself());
+    CEditUI edit;
+    EXPECT_FALSE(edit.ShowsFocusItself());
+    edit.SetAttribute(L"focusedimage", L"img\\focus.png");
+    EXPECT_TRUE(edit.ShowsFocusItself());
 }
 
 TEST_F(ControlPaint, RoundedCornersClipTheBackgroundAndRoundTheBorder)

@@ -55,6 +55,7 @@ protected:
     {
         g_onTimer = nullptr;
         test::SetMessageBoxResponder({});
+        test::SetMessageBoxEndedHook({});
         test::ResetInput();
         WindowTest::TearDown();
     }
@@ -236,6 +237,60 @@ TEST_F(MessageBoxTest, ABoxAskedForOnAnotherThreadIsAnsweredOnTheUiThreadWhileTh
     EXPECT_TRUE(returned.load());
     EXPECT_EQ(answer, kID_Yes);
     EXPECT_EQ(answeredWhileUiIn.load(), uiThread);
+}
+
+TEST_F(MessageBoxTest, TheOwnerEndsItsOpenBoxWithTheAnswerItGivesAndNoOtherOwnersBox)
+{
+    WindowHandle other = MakeWindow(200, 100);
+    int endedForOther = -1;
+    int endedForOwner = -1;
+    bool openAfterOther = false;
+    ActInsideTheBox([&](WindowHandle) {
+        KillTimer(m_owner, 1);
+        endedForOther = EndMessageBoxes(other, kID_No);
+        openAfterOther = test::OpenMessageBox() != nullptr;
+        endedForOwner = EndMessageBoxes(m_owner, kID_No);
+    });
+    const int answer =
+        MessageBox(m_owner, L"Stop the download and quit the setup?", L"Setup", kMB_YesNo | kMB_IconQuestion);
+    EXPECT_EQ(answer, kID_No);
+    EXPECT_EQ(endedForOther, 0);
+    EXPECT_TRUE(openAfterOther);
+    EXPECT_EQ(endedForOwner, 1);
+    EXPECT_EQ(test::OpenMessageBox(), nullptr);
+    EXPECT_TRUE(IsWindowEnabled(m_owner));
+    EXPECT_EQ(GetActiveWindow(), m_owner);
+    EXPECT_EQ(EndMessageBoxes(m_owner, kID_No), 0); // nothing left to end
+}
+
+TEST_F(MessageBoxTest, AnEndedBoxGivesTheOwnersAnswerEvenWhenTheResponderAnswersLater)
+{
+    std::mutex lock;
+    std::condition_variable changed;
+    bool ended = false;
+    int hookAnswer = 0;
+    test::SetMessageBoxEndedHook([&](const MessageBoxRequest& request, int answer) {
+        EXPECT_EQ(request.owner, m_owner);
+        std::lock_guard<std::mutex> guard(lock);
+        ended = true;
+        hookAnswer = answer;
+        changed.notify_all();
+    });
+    test::SetMessageBoxResponder([&](const MessageBoxRequest&) {
+        test::AdvanceClock(10);
+        std::unique_lock<std::mutex> guard(lock);
+        changed.wait(guard, [&] { return ended; });
+        return kID_Yes; // too late: the question has been ended
+    });
+    g_onTimer = [&](WindowHandle) {
+        KillTimer(m_owner, 1);
+        EndMessageBoxes(m_owner, kID_No);
+    };
+    SetTimer(m_owner, 1, 10);
+    EXPECT_EQ(MessageBox(m_owner, L"Quit?", L"Setup", kMB_YesNo), kID_No);
+    test::SetMessageBoxEndedHook({});
+    EXPECT_EQ(hookAnswer, kID_No);
+    EXPECT_TRUE(IsWindowEnabled(m_owner));
 }
 
 struct LabelCase
