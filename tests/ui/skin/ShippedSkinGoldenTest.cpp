@@ -35,6 +35,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(Open(GetParam()));
         SetText(L"btn_install", L"STR_INSTALL");
         SetText(L"btn_hide", L"STR_HIDE");
+        SetText(L"btn_cancel", L"STR_CANCEL");
         SetText(L"btn_start", L"STR_START");
         SetText(L"label_path", L"STR_INSTALL_PATH");
         SetText(L"btn_browse", L"STR_BROWSE");
