@@ -329,7 +329,9 @@ void CEditUI::SetHotImage(const CStringUI& description)
 
 bool CEditUI::ShowsFocusItself() const
 {
-    return !m_focusedImage.description.IsEmpty() || CControlUI::ShowsFocusItself();
+    // A focused edit box opens its editor, whose caret is the focus mark; a dotted frame would
+    // cover the field around the editor.
+    return true;
 }
 
 void CEditUI::SetFocusedImage(const CStringUI& description)

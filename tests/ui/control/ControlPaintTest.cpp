@@ -265,7 +265,7 @@ TEST_F(ControlPaint, AFocusedControlGetsADottedMarkUnlessItsSkinMarksTheFocusIts
     }
 }
 
-TEST(ControlFocusMark, ButtonsAndEditsWithAFocusedImageMarkTheirFocusThemselves)
+TEST(ControlFocusMark, ButtonsWithAFocusedImageAndEveryEditMarkTheirFocusThemselves)
 {
     CButtonUI plain;
     EXPECT_FALSE(plain.ShowsFocusItself());
@@ -274,8 +274,9 @@ TEST(ControlFocusMark, ButtonsAndEditsWithAFocusedImageMarkTheirFocusThemselves)
     EXPECT_TRUE(imaged.ShowsFocusItself());
     COptionUI option;
     EXPECT_FALSE(option.ShowsFocusItself());
+    // An edit box's caret marks its focus, with or without a focused image.
     CEditUI edit;
-    EXPECT_FALSE(edit.ShowsFocusItself());
+    EXPECT_TRUE(edit.ShowsFocusItself());
     edit.SetAttribute(L"focusedimage", L"img\\focus.png");
     EXPECT_TRUE(edit.ShowsFocusItself());
 }
