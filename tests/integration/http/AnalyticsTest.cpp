@@ -4,6 +4,7 @@
 #include <regex>
 #include <string>
 
+#include "CollectorFixture.h"
 #include "net/AnalyticsClient.h"
 #include "platform/Http.h"
 #include "platform/System.h"
@@ -19,46 +20,14 @@ using sktest::FaultServer;
 
 constexpr const wchar_t* kClientKey = L"SOFTWARE\\WOW6432Node\\Valtrix\\ValtrixDown";
 
-// collect.test stands for the collection host; each test maps its ports 443 and 80 to a server.
-class AnalyticsTest : public ::testing::Test
+class AnalyticsTest : public sktest::CollectorFixture
 {
 protected:
-    void SetUp() override
-    {
-        for (const char* name :
-             {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
-            unsetenv(name);
-        ASSERT_TRUE(sktest::GetTestCertificates().ok);
-        ASSERT_TRUE(m_plain.StartPlain());
-        ASSERT_TRUE(
-            m_tls.StartTls(sktest::GetTestCertificates().certFile, sktest::GetTestCertificates().keyFile));
-        plat::test::SetRegistryRoot(m_dir.WChild("registry"));
-        m_client = CAnalyticsClient::GetInstance();
-    }
-    void TearDown() override
-    {
-        plat::test::ClearHttpTargets();
-        plat::test::SetRegistryRoot(L"");
-        m_client->SetHitTarget(L"", L"");
-    }
-
-    void Route(uint16_t tlsPort, uint16_t plainPort)
-    {
-        plat::test::MapHttpTarget("collect.test", 443, tlsPort);
-        plat::test::MapHttpTarget("collect.test", 80, plainPort);
-    }
-
     static std::string HitLine(const std::string& id, const std::string& action)
     {
         return "HEAD /collect?v=1&t=event&tid=UA-31809472-27&cid=" + id +
                "&ec=Valtrix%20Norvane%20(Windows%20version)&el=" + id + "&ea=" + action + " HTTP/1.1";
     }
-
-    sktest::TrustTestCa m_trust;
-    sktest::TempDir m_dir;
-    FaultServer m_plain;
-    FaultServer m_tls;
-    CAnalyticsClient* m_client = nullptr;
 };
 
 TEST_F(AnalyticsTest, TheThreeEventsSendTheirExactHitsOverTls)

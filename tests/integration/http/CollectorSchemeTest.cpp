@@ -4,58 +4,26 @@
 #include <cwchar>
 #include <string>
 
+#include "CollectorFixture.h"
 #include "net/AnalyticsClient.h"
 #include "platform/Http.h"
 #include "platform/System.h"
 #include "support/FaultServer.h"
-#include "support/TempDir.h"
-#include "support/TestCertificates.h"
 
 namespace {
 
 using sktest::FaultServer;
 
-// collect.test stands for the collection host; its ports 443 and 80 lead to the test's servers.
-class CollectorSchemeTest : public ::testing::Test
+// Which scheme a collector is spoken to in, and that a TLS collector never gets a hit in clear.
+class CollectorSchemeTest : public sktest::CollectorFixture
 {
 protected:
-    void SetUp() override
-    {
-        for (const char* name :
-             {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
-            unsetenv(name);
-        ASSERT_TRUE(sktest::GetTestCertificates().ok);
-        ASSERT_TRUE(m_plain.StartPlain());
-        ASSERT_TRUE(
-            m_tls.StartTls(sktest::GetTestCertificates().certFile, sktest::GetTestCertificates().keyFile));
-        plat::test::SetRegistryRoot(m_dir.WChild("registry"));
-        m_client = CAnalyticsClient::GetInstance();
-    }
-    void TearDown() override
-    {
-        plat::test::ClearHttpTargets();
-        plat::test::SetRegistryRoot(L"");
-        m_client->SetHitTarget(L"", L"");
-    }
-
-    void Route(uint16_t tlsPort, uint16_t plainPort)
-    {
-        plat::test::MapHttpTarget("collect.test", 443, tlsPort);
-        plat::test::MapHttpTarget("collect.test", 80, plainPort);
-    }
-
     // Sends the three events; how many were delivered.
     int SendAll()
     {
         return int(m_client->SendStartInstall()) + int(m_client->SendDownloaderInstalled()) +
                int(m_client->SendInstalledSucceed());
     }
-
-    sktest::TrustTestCa m_trust;
-    sktest::TempDir m_dir;
-    FaultServer m_plain;
-    FaultServer m_tls;
-    CAnalyticsClient* m_client = nullptr;
 };
 
 TEST_F(CollectorSchemeTest, ATlsCollectorThatCannotBeReachedOverTlsGetsNothingInClear)
